@@ -1,0 +1,68 @@
+// The installer's fixed names and user texts. Lines of a message are joined by CR LF.
+#pragma once
+
+#include <string_view>
+
+namespace bindrek::texts {
+
+inline constexpr std::string_view kTitle = "FENU-Talmesk Bindrek";
+
+// Registry
+inline constexpr std::string_view kOfficeKey = "SOFTWARE\\Microsoft\\Office\\";
+inline constexpr std::string_view kInstallRootKey = "\\Excel\\InstallRoot\\";
+inline constexpr std::string_view kInstallRootValue = "Path";
+inline constexpr std::string_view kOwnKey = "Software\\Quarbel\\FENU-Talmesk";
+inline constexpr std::string_view kAddInUserPath = "AddInUserPath";
+inline constexpr std::string_view kAddInXLPath = "AddInXLPath";
+
+// Files and Excel
+inline constexpr std::string_view kAddInFile = "\\Talmesk.xla";
+inline constexpr std::string_view kAddInFileLower = "\\talmesk.xla";
+inline constexpr std::string_view kLibraryFile = "\\fenu.dll";
+inline constexpr std::string_view kAddInTitle = "FENU-Funktionen";
+inline constexpr std::string_view kExcelProgId = "Excel.Application";
+
+// Status texts
+inline constexpr std::string_view kFileMissingSuffix = " (Datei fehlt)";
+inline constexpr std::string_view kOk = "OK";
+inline constexpr std::string_view kFileMissing = "Datei fehlt";
+inline constexpr std::string_view kDeactivated = "deaktiviert";
+inline constexpr std::string_view kUnknown = "Unbekannt";
+inline constexpr std::string_view kNoLibraryReference = "Verknüpfung zu FENU.DLL nicht vorhanden";
+inline constexpr std::string_view kStatusGood = "Das AddIn ist installiert. Sie können die FENU-Funktionen nutzen";
+inline constexpr std::string_view kStatusError =
+    "Es ist ein Fehler aufgetreten. Klicken Sie auf 'Add-In einbinden', um den Fehler zu beheben "
+    "oder binden Sie das Add-In manuell ein.";
+
+// Messages
+inline constexpr std::string_view kExcelMissing =
+    "Excel wurde nicht gefunden oder kein Zugriff auf Installationspfade!\r\n"
+    "Stellen Sie sicher, dass Excel installiert ist, und Sie die Rechte\r\n"
+    "besitzen, um Software zu installieren.\r\n"
+    "Wiederholden Sie dann die Installation oder binden Sie das Add-In manuell ein.";
+inline constexpr std::string_view kExcelRunning =
+    "Excel wird gerade ausgeführt. Schließen Sie bitte alle\r\n"
+    "Excel-Anwendungen und klicken dann auf OK";
+inline constexpr std::string_view kSourceMissing =
+    "Quelldatei nicht gefunden. Wiederholen Sie die Installation \r\n"
+    "oder wenden Sie sich an Quarbel";
+inline constexpr std::string_view kLibraryMissing =
+    "FENU Library nicht gefunden. Wiederholen Sie die Installation \r\n"
+    "oder wenden Sie sich an Quarbel";
+inline constexpr std::string_view kInstalled =
+    "Das Add-In wurde automatisch eingebunden und aktiviert.\r\n"
+    "Es kann jetzt verwendet werden.";
+inline constexpr std::string_view kCopyNotFound = "Datei nicht gefunden";
+inline constexpr std::string_view kDeactivatedMessage =
+    "Das Add-In wurde erfolgreich deaktiviert. Sie können es jetzt über die Systemsteuerung deinstallieren";
+// Shown instead of the two closing messages above when a step that is passed over failed.
+inline constexpr std::string_view kInstallIncomplete =
+    "Das Add-In konnte nicht vollständig eingebunden und aktiviert werden.\r\n"
+    "Binden Sie das Add-In manuell ein oder wenden Sie sich an Quarbel";
+inline constexpr std::string_view kDeinstallIncomplete =
+    "Das Add-In konnte nicht vollständig deaktiviert werden.\r\n"
+    "Deaktivieren Sie das Add-In manuell in Excel oder wenden Sie sich an Quarbel";
+// An unexpected failure, followed by its description.
+inline constexpr std::string_view kUnexpectedFailure = "Unerwarteter Fehler, das Programm wird beendet:\r\n";
+
+}  // namespace bindrek::texts

@@ -1,0 +1,26 @@
+// Small text rules of the installer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bindrek {
+
+// The decimal number with which a text begins, "." being the decimal point whatever the
+// regional settings; 0 when the text does not begin with a number ("11.0" gives 11).
+double LeadingNumber(std::string_view text);
+
+// The text without blanks at either end (blanks only, no other white space).
+std::string_view TrimBlanks(std::string_view text);
+
+// Whether the last component of a path is "Talmesk.xla" in any letter case.
+bool NamesAddInFile(std::string_view path);
+
+// Whether two paths are equal without regard to letter case (ASCII letters).
+bool SamePathIgnoringCase(std::string_view a, std::string_view b);
+
+// The argument text of a Windows command line: what follows the program's own name
+// (quoted or not) and the blanks behind it.
+std::string ArgumentText(std::string_view commandLine);
+
+}  // namespace bindrek

@@ -1,0 +1,27 @@
+// Single registry values and the file test.
+#pragma once
+
+#include <string>
+
+#include "ports.h"
+
+namespace bindrek {
+
+// Creates or opens the key under the root and writes the text as a REG_SZ value.
+// A failed write leaves the registry as it was; the result tells whether it was written.
+bool RegStringSpeichern(Registry& reg, RegKey root, const std::string& keyPath,
+                        const std::string& valueName, const std::string& text);
+
+// Opens the key under the root and reads one value (RegWertAbfragen); empty on failure.
+std::string RegWertLesen(Registry& reg, RegKey root, const std::string& keyPath,
+                         const std::string& valueName);
+
+// Reads one value of an open key: REG_SZ as its text up to the first NUL, REG_BINARY of
+// at most two bytes as a 16-bit signed integer (little-endian) in decimal; anything else,
+// a longer binary value and every failure read as empty text.
+std::string RegWertAbfragen(Registry& reg, RegKey key, const std::string& valueName);
+
+// Whether the path names an existing file or folder.
+bool bDateiExistiert(Files& files, const std::string& path);
+
+}  // namespace bindrek

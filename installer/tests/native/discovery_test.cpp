@@ -1,0 +1,133 @@
+// Text rules, the search for Excel in the registry and the wait for running instances.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <utility>
+#include <vector>
+
+#include "bindrek.h"
+#include "setup.h"
+#include "textutil.h"
+
+namespace bindrek::fake {
+namespace {
+
+TEST(LeadingNumber, ReadsTheNumberAtTheStartWithPointAsDecimalPoint) {
+  const std::vector<std::pair<const char*, double>> cases = {
+      {"11.0", 11}, {"9.0", 9}, {"8.0", 8}, {"16.0", 16}, {"10.5x", 10.5}, {"12", 12}, {"7.", 7},
+      {".5", 0.5}, {"Common", 0}, {"", 0}, {".", 0}, {"v11", 0}, {"1e5", 1}, {"inf", 0}, {"9,5", 9},
+      {" 11.0", 0}, {"-3", 0}};
+  for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(LeadingNumber(text), value) << text;
+}
+
+TEST(LeadingNumber, IgnoresTheRegionalSettings) {
+  const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  EXPECT_DOUBLE_EQ(LeadingNumber("9.5"), 9.5);
+  EXPECT_DOUBLE_EQ(LeadingNumber("9,5"), 9);
+  if (german) std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(ArgumentText, IsWhatFollowsTheProgramName) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"Bindrek.exe -i", "-i"},
+      {"\"C:\\Program Files\\Bindrek.exe\" -d", "-d"},
+      {"\"C:\\Program Files\\Bindrek.exe\"", ""},
+      {"Bindrek.exe", ""},
+      {"Bindrek.exe   -i ", "-i "},
+      {"Bindrek.exe -i -d", "-i -d"},
+      {"", ""}};
+  for (const auto& [line, args] : cases) EXPECT_EQ(ArgumentText(line), args) << line;
+}
+
+TEST(AddInFileName, OnlyTalmeskXlaInAnyCase) {
+  EXPECT_TRUE(NamesAddInFile("C:\\Lib\\Talmesk.xla"));
+  EXPECT_TRUE(NamesAddInFile("C:\\Lib\\TALMESK.XLA"));
+  EXPECT_TRUE(NamesAddInFile("Z:/a/talmesk.Xla"));
+  EXPECT_FALSE(NamesAddInFile("C:\\Windows\\system32\\kernel32.dll"));
+  EXPECT_FALSE(NamesAddInFile("C:\\Lib\\Talmesk.xla\\"));
+  EXPECT_FALSE(NamesAddInFile("C:\\Lib\\XTalmesk.xla"));
+  EXPECT_FALSE(NamesAddInFile(""));
+}
+
+// ---------------------------------------------------------------- Excel discovery
+struct Install {
+  std::string version;
+  std::optional<std::string> path;  // no value: no InstallRoot key
+};
+
+struct DiscoveryCase {
+  const char* name;
+  std::vector<Install> installs;  // in enumeration order
+  bool found;
+};
+void PrintTo(const DiscoveryCase& c, std::ostream* os) { *os << c.name; }
+
+class Discovery : public ::testing::TestWithParam<DiscoveryCase> {};
+
+TEST_P(Discovery, ChoosesTheHighestVersion) {
+  World w;
+  for (const auto& i : GetParam().installs) {
+    const std::string key = "SOFTWARE\\Microsoft\\Office\\" + i.version;
+    w.registry.AddKey(kHkeyLocalMachine, key);
+    if (i.path) w.registry.SetString(kHkeyLocalMachine, key + "\\Excel\\InstallRoot", "Path", *i.path);
+  }
+  EXPECT_EQ(bExcelGefunden(w.registry), GetParam().found);
+  EXPECT_EQ(w.registry.openHandles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, Discovery,
+    ::testing::Values(
+        DiscoveryCase{"three_versions", {{"8.0", "C:\\O8"}, {"9.0", "C:\\O9"}, {"11.0", "C:\\O11"}}, true},
+        DiscoveryCase{"highest_without_install_root", {{"9.0", "C:\\O9"}, {"11.0", std::nullopt}}, true},
+        DiscoveryCase{"highest_with_empty_path", {{"9.0", "C:\\O9"}, {"11.0", ""}}, false},
+        DiscoveryCase{"highest_with_blank_path", {{"9.0", "C:\\O9"}, {"11.0", "   "}}, false},
+        DiscoveryCase{"only_names_without_number", {{"Common", "C:\\C"}, {"Outlook", "C:\\X"}}, false},
+        DiscoveryCase{"names_without_number_never_decide", {{"9.0", "C:\\O9"}, {"Common", ""}}, true},
+        DiscoveryCase{"equal_versions_first_decides", {{"11.0", ""}, {"11", "C:\\O11"}}, false},
+        DiscoveryCase{"equal_versions_first_with_path", {{"11", "C:\\O11"}, {"11.0", ""}}, true},
+        DiscoveryCase{"no_subkey", {}, false},
+        DiscoveryCase{"path_longer_than_its_buffer", {{"9.0", "C:\\O9"}, {"11.0", std::string(300, 'p')}}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Discovery, NoOfficeKeyGivesOneEmptyEntry) {
+  World w;
+  EXPECT_EQ(ExcelInstallRoots(w.registry), std::vector<std::string>{""});
+  EXPECT_FALSE(bExcelGefunden(w.registry));
+}
+
+TEST(Discovery, EntriesInEnumerationOrderWithTheNarrowestAccessRights) {
+  World w;
+  w.registry.SetString(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Office\\11.0\\Excel\\InstallRoot", "Path",
+                       std::string("C:\\O11\\\0junk", 11));
+  w.registry.AddKey(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Office\\Common");
+  w.registry.Set(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Office\\9.0\\Excel\\InstallRoot", "Path", kRegBinary,
+                 "C:\\O9");
+  EXPECT_EQ(ExcelInstallRoots(w.registry), (std::vector<std::string>{"11.0|C:\\O11\\", "", "9.0|C:\\O9"}));
+  // The fake refuses enumeration and reading beyond the rights asked for.
+  EXPECT_TRUE(w.Logged("RegOpenKeyEx SOFTWARE\\Microsoft\\Office\\ 8"));
+  EXPECT_TRUE(w.Logged("RegOpenKeyEx SOFTWARE\\Microsoft\\Office\\11.0\\Excel\\InstallRoot\\ 1"));
+  EXPECT_TRUE(bExcelGefunden(w.registry));
+  EXPECT_EQ(ExcelVersionMax(), "11");
+}
+
+// ---------------------------------------------------------------- running Excel
+TEST(Running, WaitRepeatsTheMessageUntilExcelHasEnded) {
+  World w;
+  w.excel.running = 3;
+  WarteAufExcelEnde(w.ports);
+  ASSERT_EQ(w.messages.shown.size(), 3u);
+  for (const auto& m : w.messages.shown) EXPECT_EQ(m, (Message{std::string(texts::kExcelRunning), Icon::Exclamation}));
+  EXPECT_EQ(std::count(w.log.begin(), w.log.end(), "GetActiveObject"), 4);
+}
+
+TEST(Running, AFailedLookupCountsAsNotRunning) {
+  World w;
+  w.excel.runningCheckThrows = true;
+  EXPECT_FALSE(bExcelLaeuft(w.excelPort));
+  WarteAufExcelEnde(w.ports);
+  EXPECT_TRUE(w.messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace bindrek::fake

@@ -1,0 +1,319 @@
+#include "fakes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+namespace bindrek::fake {
+
+std::string Lower(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// ---------------------------------------------------------------- registry
+Key* Key::Sub(const std::string& name, bool create) {
+  for (auto& k : subkeys)
+    if (Lower(k->name) == Lower(name)) return k.get();
+  if (!create) return nullptr;
+  subkeys.push_back(std::make_unique<Key>());
+  subkeys.back()->name = name;
+  return subkeys.back().get();
+}
+
+Key* FakeRegistry::Root(RegKey root) {
+  if (root == kHkeyCurrentUser) return &hkcu_;
+  if (root == kHkeyLocalMachine) return &hklm_;
+  auto* h = Open(root);
+  return h ? h->key : nullptr;
+}
+
+Key* FakeRegistry::Find(RegKey root, const std::string& path, bool create) {
+  Key* key = Root(root);
+  std::stringstream parts(path);
+  std::string part;
+  while (key && std::getline(parts, part, '\\'))
+    if (!part.empty()) key = key->Sub(part, create);
+  return key;
+}
+
+FakeRegistry::Handle* FakeRegistry::Open(RegKey key) {
+  auto it = open_.find(key);
+  return it == open_.end() ? nullptr : &it->second;
+}
+
+long FakeRegistry::Grant(Key* key, std::uint32_t access, RegKey* result) {
+  if (!key) return kErrorFileNotFound;
+  *result = next_++;
+  open_[*result] = {key, access};
+  return kErrorSuccess;
+}
+
+void FakeRegistry::Set(RegKey root, const std::string& path, const std::string& name, std::uint32_t type,
+                       std::string data) {
+  Find(root, path, true)->values[Lower(name)] = {type, std::move(data)};
+}
+
+std::optional<Value> FakeRegistry::Get(RegKey root, const std::string& path, const std::string& name) {
+  Key* key = Find(root, path, false);
+  if (!key || !key->values.count(Lower(name))) return std::nullopt;
+  return key->values.at(Lower(name));
+}
+
+long FakeRegistry::OpenKeyEx(RegKey root, const std::string& subKey, std::uint32_t access, RegKey* result) {
+  log_.push_back("RegOpenKeyEx " + subKey + " " + std::to_string(access));
+  return Grant(Find(root, subKey, false), access, result);
+}
+
+long FakeRegistry::EnumKey(RegKey key, std::uint32_t index, char* name, std::uint32_t nameSize) {
+  auto* h = Open(key);
+  if (!h) return kErrorInvalidHandle;
+  if (!(h->access & kKeyEnumerateSubKeys)) return 5;  // access denied
+  if (index >= h->key->subkeys.size()) return kErrorNoMoreItems;
+  const std::string& n = h->key->subkeys[index]->name;
+  if (n.size() + 1 > nameSize) return kErrorMoreData;
+  std::memcpy(name, n.c_str(), n.size() + 1);
+  return kErrorSuccess;
+}
+
+long FakeRegistry::QueryValueEx(RegKey key, const std::string& valueName, std::uint32_t* type, unsigned char* data,
+                                std::uint32_t* dataSize) {
+  auto* h = Open(key);
+  if (!h) return kErrorInvalidHandle;
+  if (!(h->access & kKeyQueryValue)) return 5;
+  if (data && onSecondQuery) {
+    auto hook = std::move(onSecondQuery);
+    onSecondQuery = nullptr;
+    hook();
+  }
+  auto it = h->key->values.find(Lower(valueName));
+  if (it == h->key->values.end()) return kErrorFileNotFound;
+  const Value& v = it->second;
+  if (type) *type = v.type;
+  if (!dataSize) return data ? 87 : kErrorSuccess;
+  const auto size = static_cast<std::uint32_t>(v.data.size());
+  if (data) {
+    if (size > *dataSize) {
+      *dataSize = size;
+      return kErrorMoreData;
+    }
+    std::memcpy(data, v.data.data(), size);
+  }
+  *dataSize = size;
+  return kErrorSuccess;
+}
+
+long FakeRegistry::OpenKey(RegKey root, const std::string& subKey, RegKey* result) {
+  log_.push_back("RegOpenKey " + subKey);
+  return Grant(Find(root, subKey, false), 0xF003F, result);
+}
+
+long FakeRegistry::CreateKey(RegKey root, const std::string& subKey, RegKey* result) {
+  log_.push_back("RegCreateKey " + subKey);
+  if (refuseWrites) return 5;
+  return Grant(Find(root, subKey, true), 0xF003F, result);
+}
+
+long FakeRegistry::SetValueEx(RegKey key, const std::string& valueName, std::uint32_t type,
+                              const unsigned char* data, std::uint32_t dataSize) {
+  auto* h = Open(key);
+  if (!h) return kErrorInvalidHandle;
+  h->key->values[Lower(valueName)] = {type, std::string(reinterpret_cast<const char*>(data), dataSize)};
+  log_.push_back("RegSetValueEx " + valueName);
+  return kErrorSuccess;
+}
+
+long FakeRegistry::CloseKey(RegKey key) { return open_.erase(key) ? kErrorSuccess : kErrorInvalidHandle; }
+
+// ---------------------------------------------------------------- files
+bool FakeFiles::Exists(const std::string& path) { return !path.empty() && Has(path); }
+
+bool FakeFiles::CopyReplacing(const std::string& from, const std::string& to) {
+  log_.push_back("Copy " + from + " -> " + to);
+  if (refuseCopy || !Has(from)) return false;
+  files_[Lower(to)] = files_[Lower(from)];
+  return true;
+}
+
+bool FakeFiles::Delete(const std::string& path) {
+  log_.push_back("Delete " + path);
+  if (refuseDelete) return false;
+  return files_.erase(Lower(path)) != 0;
+}
+
+// ---------------------------------------------------------------- Excel
+namespace {
+
+void Check(ExcelState& state, Log& log, const std::string& member) {
+  log.push_back(member);
+  if (state.failing.count(member)) throw Failure(member + " failed");
+}
+
+class References : public ExcelReferences {
+ public:
+  References(ExcelState& s, Log& l, std::vector<std::string>& refs) : s_(s), l_(l), refs_(refs) {}
+  long Count() override {
+    Check(s_, l_, "References.Count");
+    return static_cast<long>(refs_.size());
+  }
+  std::string FullPath(long index) override {
+    Check(s_, l_, "Reference.FullPath");
+    return refs_.at(static_cast<std::size_t>(index - 1));
+  }
+  void AddFromFile(const std::string& path) override {
+    Check(s_, l_, "AddFromFile " + path);
+    if (s_.failing.count("AddFromFile")) throw Failure("AddFromFile failed");
+    refs_.push_back(path);
+  }
+
+ private:
+  ExcelState& s_;
+  Log& l_;
+  std::vector<std::string>& refs_;
+};
+
+class Workbook : public ExcelWorkbook {
+ public:
+  Workbook(ExcelState& s, Log& l, long& open) : s_(s), l_(l), open_(open), refs_(s.referencesOfNewWorkbook) {}
+  void AddWorksheet() override { Check(s_, l_, "Worksheets.Add"); }
+  void Close(bool save) override {
+    Check(s_, l_, save ? "Workbook.Close(save)" : "Workbook.Close");
+    --open_;
+  }
+  std::unique_ptr<ExcelReferences> References() override {
+    Check(s_, l_, "VBProject.References");
+    if (!s_.macroProjectAccessible) throw Failure("macro project not accessible");
+    return std::make_unique<fake::References>(s_, l_, refs_);
+  }
+
+ private:
+  ExcelState& s_;
+  Log& l_;
+  long& open_;
+  std::vector<std::string> refs_;
+};
+
+class Application : public ExcelApplication {
+ public:
+  Application(ExcelState& s, Log& l) : s_(s), l_(l), open_(s.openWorkbookAtStart ? 1 : 0) { ++s_.liveInstances; }
+  ~Application() override { l_.push_back("Application released"); }
+  long WorkbooksCount() override {
+    Check(s_, l_, "Workbooks.Count");
+    return open_;
+  }
+  std::unique_ptr<ExcelWorkbook> AddWorkbook() override {
+    Check(s_, l_, "Workbooks.Add");
+    ++open_;
+    return std::make_unique<Workbook>(s_, l_, open_);
+  }
+  std::string Version() override {
+    Check(s_, l_, "Version");
+    return s_.version;
+  }
+  std::string LibraryPath() override {
+    Check(s_, l_, "LibraryPath");
+    return s_.libraryPath;
+  }
+  std::string StartupPath() override {
+    Check(s_, l_, "StartupPath");
+    return s_.startupPath;
+  }
+  ExcelState::AddIn& Item(const std::string& title) {
+    Check(s_, l_, "AddIns.Item " + title);
+    if (s_.failing.count("AddIns.Item")) throw Failure("AddIns.Item failed");
+    auto it = s_.addIns.find(title);
+    if (it == s_.addIns.end()) throw Failure("no add-in " + title);
+    return it->second;
+  }
+  bool AddInInstalled(const std::string& title) override {
+    auto& a = Item(title);
+    Check(s_, l_, "Installed");
+    return a.installed;
+  }
+  void SetAddInInstalled(const std::string& title, bool installed) override {
+    auto& a = Item(title);
+    Check(s_, l_, installed ? "Installed = true" : "Installed = false");
+    a.installed = installed;
+  }
+  std::string AddInFullName(const std::string& title) override {
+    auto& a = Item(title);
+    Check(s_, l_, "FullName");
+    return a.fullName;
+  }
+  void Quit() override {
+    Check(s_, l_, "Quit");
+    --s_.liveInstances;
+  }
+
+ private:
+  ExcelState& s_;
+  Log& l_;
+  long open_;
+};
+
+}  // namespace
+
+std::unique_ptr<ExcelApplication> FakeExcel::CreateNew() {
+  Check(state_, log_, "CreateNew");
+  ++state_.instances;
+  return std::make_unique<Application>(state_, log_);
+}
+
+bool FakeExcel::RunningInstanceReachable() {
+  log_.push_back("GetActiveObject");
+  if (state_.runningCheckThrows) throw Failure("GetActiveObject failed");
+  if (state_.running <= 0) return false;
+  --state_.running;
+  return true;
+}
+
+// ---------------------------------------------------------------- user interface
+void FakeMessages::Show(const std::string& text, Icon icon) {
+  log_.push_back("Message " + text);
+  shown.push_back({text, icon});
+  if (onShow) onShow();
+}
+
+void FakeWindow::SetTextColour(Field field, Rgb c) {
+  created = true;
+  colour[field] = c;
+}
+void FakeWindow::SetText(Field field, const std::string& t) {
+  created = true;
+  text[field] = t;
+}
+void FakeWindow::SetInstallEnabled(bool enabled) {
+  created = true;
+  installEnabled = enabled;
+}
+void FakeWindow::ShowModal() {
+  created = true;
+  ++shown;
+  log_.push_back("ShowModal");
+  if (whileShown) whileShown();
+  log_.push_back("Window closed");
+}
+
+void FakeProcess::Terminate(int exitCode) {
+  log_.push_back("End " + std::to_string(exitCode));
+  throw ProcessEnded{exitCode};
+}
+
+std::optional<int> World::Run(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const ProcessEnded& e) {
+    return e.code;
+  }
+  return std::nullopt;
+}
+
+bool World::Logged(const std::string& entry) const { return IndexOf(entry) != std::string::npos; }
+
+std::size_t World::IndexOf(const std::string& entry) const {
+  auto it = std::find(log.begin(), log.end(), entry);
+  return it == log.end() ? std::string::npos : static_cast<std::size_t>(it - log.begin());
+}
+
+}  // namespace bindrek::fake

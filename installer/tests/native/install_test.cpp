@@ -1,0 +1,275 @@
+// Install and uninstall: the steps, the rule that passes over failing steps, the
+// stopping errors and the closing messages.
+#include <gtest/gtest.h>
+
+#include "myxlapp.h"
+#include "setup.h"
+
+namespace bindrek::fake {
+namespace {
+
+const Message kInstalledMsg{std::string(texts::kInstalled), Icon::Information};
+const Message kInstallIncompleteMsg{std::string(texts::kInstallIncomplete), Icon::Critical};
+const Message kDeactivatedMsg{std::string(texts::kDeactivatedMessage), Icon::Information};
+const Message kDeinstallIncompleteMsg{std::string(texts::kDeinstallIncomplete), Icon::Critical};
+
+std::optional<int> Install(World& w) {
+  return w.Run([&] {
+    MyXLApp app(w.ports);
+    app.InstallMyXLA();
+  });
+}
+
+std::optional<int> Uninstall(World& w) {
+  return w.Run([&] {
+    MyXLApp app(w.ports);
+    app.DeInstallMyXLA();
+  });
+}
+
+// Nothing of the object's end step may run before the process ends.
+void ExpectEndedAtOnce(World& w) {
+  const auto end = w.IndexOf("End 1");
+  ASSERT_NE(end, std::string::npos);
+  for (std::size_t i = 0; i < end; ++i) EXPECT_NE(w.log[i], "Quit");
+}
+
+TEST(Install, CopiesActivatesRecordsAndReports) {
+  World w;
+  SetUpGoodWorld(w);
+  EXPECT_EQ(Install(w), std::nullopt);
+  EXPECT_EQ(w.files.Content(kCopy), "source");
+  EXPECT_TRUE(w.excel.addIns["FENU-Funktionen"].installed);
+  EXPECT_EQ(Recorded(w), kCopy);
+  EXPECT_EQ(w.messages.shown, std::vector<Message>{kInstalledMsg});
+  EXPECT_FALSE(w.Logged("VBProject.References"));  // from version 10 on no reference
+  EXPECT_EQ(w.excel.liveInstances, 0);
+}
+
+TEST(Install, Below10ReferencesTheLibraryOnceAndTheSameObjectSeesIt) {
+  World w;
+  SetUpGoodWorld(w, "9.0");
+  MyXLApp app(w.ports);
+  EXPECT_EQ(app.sDLLok(), std::string(texts::kNoLibraryReference));
+  EXPECT_TRUE(app.bInstallationFreigeben() || app.sFunktionsstatus() == std::string(texts::kStatusError));
+  app.InstallMyXLA();
+  EXPECT_TRUE(w.Logged(std::string("AddFromFile ") + kLibraryFile));
+  EXPECT_EQ(app.sDLLok(), "OK");
+  EXPECT_EQ(w.window.Colour(Field::StatusDLL), kBlack);
+  EXPECT_EQ(app.sFunktionsstatus(), std::string(texts::kStatusGood));
+  EXPECT_FALSE(app.bInstallationFreigeben());
+  EXPECT_EQ(w.messages.shown, std::vector<Message>{kInstalledMsg});
+}
+
+TEST(Install, Below10AnExistingReferenceIsNotAddedAgain) {
+  World w;
+  SetUpGoodWorld(w, "9.0");
+  w.excel.referencesOfNewWorkbook = {"C:\\Other.dll", kLibraryFile};
+  Install(w);
+  EXPECT_FALSE(w.Logged(std::string("AddFromFile ") + kLibraryFile));
+  EXPECT_EQ(w.messages.shown, std::vector<Message>{kInstalledMsg});
+}
+
+TEST(Install, TwiceReplacesTheCopyAndEachObjectReferencesAnew) {
+  World w;
+  SetUpGoodWorld(w, "9.0");
+  w.files.Add(kCopy, "old");
+  Install(w);
+  w.files.Add(kSourceFile, "newer");
+  Install(w);
+  EXPECT_EQ(w.files.Content(kCopy), "newer");
+  EXPECT_EQ(std::count(w.log.begin(), w.log.end(), std::string("AddFromFile ") + kLibraryFile), 2);
+  EXPECT_EQ(w.messages.shown, (std::vector<Message>{kInstalledMsg, kInstalledMsg}));
+}
+
+TEST(Install, SetupFolderEqualToLibraryFolderNeedsNoCopy) {
+  World w;
+  SetUpGoodWorld(w);
+  w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInUserPath", "c:\\office\\library");
+  w.files.Add("C:\\Office\\Library\\Talmesk.xla", "source");
+  w.files.Add("C:\\Office\\Library\\fenu.dll");
+  Install(w);
+  EXPECT_FALSE(w.Logged("Copy c:\\office\\library\\Talmesk.xla -> C:\\Office\\Library\\Talmesk.xla"));
+  EXPECT_EQ(w.messages.shown, std::vector<Message>{kInstalledMsg});
+}
+
+struct StopCase {
+  const char* name;
+  bool sourcePresent;
+  bool libraryPresent;
+  const char* setupFolder;
+  std::string_view message;
+};
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class InstallStops : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(InstallStops, ShowTheMessageAndEndAtOnce) {
+  const auto& c = GetParam();
+  World w;
+  SetUpGoodWorld(w, "9.0");
+  if (!c.sourcePresent) w.files.Delete(kSourceFile);
+  if (!c.libraryPresent) w.files.Delete(kLibraryFile);
+  w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInUserPath", c.setupFolder);
+  w.files.Add("\\Talmesk.xla");
+  w.files.Add("\\fenu.dll");
+  EXPECT_EQ(Install(w), 1);
+  EXPECT_EQ(w.messages.shown, (std::vector<Message>{{std::string(c.message), Icon::Critical}}));
+  ExpectEndedAtOnce(w);
+  EXPECT_FALSE(w.Logged("Installed = true"));
+  EXPECT_FALSE(w.Logged("RegSetValueEx AddInXLPath"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Install, InstallStops,
+    ::testing::Values(StopCase{"source_missing", false, false, kSetup, texts::kSourceMissing},
+                      StopCase{"library_missing", true, false, kSetup, texts::kLibraryMissing},
+                      StopCase{"no_setup_folder", true, true, "", texts::kSourceMissing}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InstallStops, MissingSourceDoesNotLookAtTheLibrary) {
+  World w;
+  SetUpGoodWorld(w);
+  w.files.Delete(kSourceFile);
+  Install(w);
+  EXPECT_FALSE(w.Logged("Copy"));
+  EXPECT_EQ(w.window.Colour(Field::Source), kRed);
+}
+
+struct FailingStepCase {
+  const char* name;
+  std::string version;
+  std::function<void(World&)> breakIt;
+  bool copied, referenceAttempted, activated;
+  std::string recorded;
+};
+void PrintTo(const FailingStepCase& c, std::ostream* os) { *os << c.name; }
+
+class InstallFailingStep : public ::testing::TestWithParam<FailingStepCase> {};
+
+TEST_P(InstallFailingStep, IsPassedOverAndReported) {
+  const auto& c = GetParam();
+  World w;
+  SetUpGoodWorld(w, c.version);
+  w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInXLPath", "earlier");
+  c.breakIt(w);
+  EXPECT_EQ(Install(w), std::nullopt);
+  EXPECT_EQ(w.files.Has(kCopy), c.copied);
+  EXPECT_EQ(w.Logged(std::string("AddFromFile ") + kLibraryFile), c.referenceAttempted);
+  EXPECT_EQ(w.excel.addIns.count("FENU-Funktionen") && w.excel.addIns["FENU-Funktionen"].installed, c.activated);
+  EXPECT_EQ(Recorded(w), c.recorded);
+  EXPECT_EQ(w.messages.shown, std::vector<Message>{kInstallIncompleteMsg});
+  EXPECT_EQ(w.excel.liveInstances, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Install, InstallFailingStep,
+    ::testing::Values(
+        FailingStepCase{"copy_refused", "9.0", [](World& w) { w.files.refuseCopy = true; }, false, true, true, kCopy},
+        FailingStepCase{"macro_project_not_accessible", "9.0",
+                        [](World& w) { w.excel.macroProjectAccessible = false; }, true, false, true, kCopy},
+        FailingStepCase{"reference_refused", "9.0", [](World& w) { w.excel.failing = {"AddFromFile"}; }, true, true,
+                        true, kCopy},
+        FailingStepCase{"version_unreadable_counts_as_below_10", "11.0",
+                        [](World& w) { w.excel.failing = {"Version"}; }, true, true, true, kCopy},
+        FailingStepCase{"title_not_listed", "11.0", [](World& w) { w.excel.addIns.clear(); }, true, false, false,
+                        "earlier"},
+        FailingStepCase{"activation_refused", "11.0", [](World& w) { w.excel.failing = {"Installed = true"}; }, true,
+                        false, false, kCopy},
+        FailingStepCase{"record_refused", "11.0", [](World& w) { w.registry.refuseWrites = true; }, true, false, true,
+                        "earlier"},
+        FailingStepCase{"library_folder_unreadable", "11.0", [](World& w) { w.excel.failing = {"LibraryPath"}; },
+                        false, false, true, kCopy}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- uninstall
+TEST(Uninstall, DeactivatesDeletesTheRecordedCopyAndReports) {
+  World w;
+  SetUpGoodWorld(w);
+  Install(w);
+  w.messages.shown.clear();
+  EXPECT_EQ(Uninstall(w), std::nullopt);
+  EXPECT_FALSE(w.excel.addIns["FENU-Funktionen"].installed);
+  EXPECT_FALSE(w.files.Has(kCopy));
+  EXPECT_TRUE(w.files.Has(kSourceFile));
+  EXPECT_TRUE(w.files.Has(kLibraryFile));
+  EXPECT_EQ(Recorded(w), kCopy);  // the record stays
+  EXPECT_EQ(w.messages.shown, std::vector<Message>{kDeactivatedMsg});
+}
+
+TEST(Uninstall, RecordedPathEqualToTheSourceDeletesNothing) {
+  World w;
+  SetUpGoodWorld(w);
+  w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInXLPath", kSourceFile);
+  EXPECT_EQ(Uninstall(w), std::nullopt);
+  EXPECT_FALSE(w.Logged(std::string("Delete ") + kSourceFile));
+  EXPECT_TRUE(w.files.Has(kSourceFile));
+  EXPECT_EQ(w.messages.shown, std::vector<Message>{kDeactivatedMsg});
+}
+
+struct MissingCopyCase {
+  const char* name;
+  std::optional<std::string> recorded;  // no value: AddInXLPath does not exist
+};
+void PrintTo(const MissingCopyCase& c, std::ostream* os) { *os << c.name; }
+
+class UninstallMissingCopy : public ::testing::TestWithParam<MissingCopyCase> {};
+
+TEST_P(UninstallMissingCopy, StopsWithDateiNichtGefundenAndDeletesNothing) {
+  World w;
+  SetUpGoodWorld(w);
+  w.files.Add("C:\\Windows\\system32\\kernel32.dll");
+  w.files.Add("C:\\Office\\Library");
+  w.files.Add(kCopy);
+  if (GetParam().recorded) w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInXLPath", *GetParam().recorded);
+  EXPECT_EQ(Uninstall(w), 1);
+  EXPECT_EQ(w.messages.shown, (std::vector<Message>{{std::string(texts::kCopyNotFound), Icon::Critical}}));
+  ExpectEndedAtOnce(w);
+  EXPECT_FALSE(w.Logged("Delete"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uninstall, UninstallMissingCopy,
+    ::testing::Values(MissingCopyCase{"never_installed", std::nullopt}, MissingCopyCase{"empty_record", ""},
+                      MissingCopyCase{"copy_gone", "C:\\Office\\Other\\Talmesk.xla"},
+                      MissingCopyCase{"other_file", "C:\\Windows\\system32\\kernel32.dll"},
+                      MissingCopyCase{"folder", "C:\\Office\\Library"},
+                      MissingCopyCase{"name_with_suffix", "C:\\Office\\Library\\Talmesk.xla.bak"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Uninstall, RecordedNameInAnyLetterCaseIsDeleted) {
+  World w;
+  SetUpGoodWorld(w);
+  w.files.Add("C:\\Office\\Library\\TALMESK.XLA");
+  w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInXLPath", "C:\\Office\\Library\\TALMESK.XLA");
+  Uninstall(w);
+  EXPECT_FALSE(w.files.Has(kCopy));
+  EXPECT_EQ(w.messages.shown, std::vector<Message>{kDeactivatedMsg});
+}
+
+TEST(Uninstall, FailingStepsArePassedOverAndReported) {
+  for (int failing = 0; failing < 2; ++failing) {
+    World w;
+    SetUpGoodWorld(w);
+    w.files.Add(kCopy);
+    w.excel.addIns["FENU-Funktionen"].installed = true;
+    w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInXLPath", kCopy);
+    if (failing == 0) w.excel.addIns.clear();  // title not listed: deactivation fails, deletion still runs
+    if (failing == 1) w.files.refuseDelete = true;
+    EXPECT_EQ(Uninstall(w), std::nullopt);
+    EXPECT_EQ(w.files.Has(kCopy), failing == 1);
+    EXPECT_EQ(w.messages.shown, std::vector<Message>{kDeinstallIncompleteMsg});
+  }
+}
+
+TEST(Uninstall, AFailureAddingTheWorkbookPassesToTheCaller) {
+  World w;
+  SetUpGoodWorld(w);
+  w.excel.openWorkbookAtStart = true;
+  MyXLApp app(w.ports);
+  w.excel.failing = {"Workbooks.Count"};
+  EXPECT_THROW(app.DeInstallMyXLA(), Failure);
+}
+
+}  // namespace
+}  // namespace bindrek::fake
