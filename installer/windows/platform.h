@@ -1,0 +1,82 @@
+// The Win32 implementations of the installer's ports.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ports.h"
+
+namespace bindrek::win {
+
+std::wstring Wide(std::string_view utf8);
+std::string Utf8(std::wstring_view wide);
+std::string ToAnsi(std::string_view utf8);    // the system code page of the "A" functions
+std::string FromAnsi(std::string_view ansi);
+
+class WinRegistry : public Registry {
+ public:
+  long OpenKeyEx(RegKey root, const std::string& subKey, std::uint32_t access, RegKey* result) override;
+  long EnumKey(RegKey key, std::uint32_t index, char* name, std::uint32_t nameSize) override;
+  long QueryValueEx(RegKey key, const std::string& valueName, std::uint32_t* type, unsigned char* data,
+                    std::uint32_t* dataSize) override;
+  long OpenKey(RegKey root, const std::string& subKey, RegKey* result) override;
+  long CreateKey(RegKey root, const std::string& subKey, RegKey* result) override;
+  long SetValueEx(RegKey key, const std::string& valueName, std::uint32_t type, const unsigned char* data,
+                  std::uint32_t dataSize) override;
+  long CloseKey(RegKey key) override;
+  std::string ToCodePage(std::string_view utf8) override { return ToAnsi(utf8); }
+  std::string FromCodePage(std::string_view bytes) override { return FromAnsi(bytes); }
+};
+
+class WinFiles : public Files {
+ public:
+  bool Exists(const std::string& path) override;
+  bool CopyReplacing(const std::string& from, const std::string& to) override;
+  bool Delete(const std::string& path) override;
+};
+
+class WinExcel : public Excel {
+ public:
+  std::unique_ptr<ExcelApplication> CreateNew() override;
+  bool RunningInstanceReachable() override;
+};
+
+class WinMessageBoxes : public MessageBoxes {
+ public:
+  void Show(const std::string& text, Icon icon) override;
+};
+
+class WinProcess : public Process {
+ protected:
+  void Terminate(int exitCode) override;
+};
+
+// frmBindrek as a Win32 dialog; created hidden on first use.
+class WinWindow : public Window {
+ public:
+  std::function<void()> onInstall;
+  std::function<void()> onOK;
+
+  void SetTextColour(Field field, Rgb colour) override;
+  void SetText(Field field, const std::string& text) override;
+  void SetInstallEnabled(bool enabled) override;
+  void ShowModal() override;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void Ensure();
+  HWND FieldWindow(Field field);
+
+  HWND hwnd_ = nullptr;
+  HWND owner_ = nullptr;
+  HFONT font_ = nullptr;
+  bool closed_ = false;
+  std::vector<HWND> controls_;  // in tab order
+  COLORREF colours_[8] = {};
+};
+
+}  // namespace bindrek::win
