@@ -232,6 +232,7 @@ struct Bind {
       if (FAILED(hr)) failed = n;
     };
     (convert(std::get<N>(in), static_cast<unsigned>(N)), ...);
+    (void)convert;
     if (FAILED(hr)) {
       if (arg_err) *arg_err = args.pos[failed];
       return hr;
