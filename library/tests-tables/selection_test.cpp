@@ -1,0 +1,81 @@
+// Which tables each edition holds, where they stand, how a paragraph text selects them,
+// and what the builders give every table besides its rows.
+#include <gtest/gtest.h>
+
+#include "support.h"
+#include "tables.h"
+
+namespace fenu::testing {
+namespace {
+
+void ExpectPositions(Honorarberechnung& c, const std::vector<TableSpec>& specs) {
+  ASSERT_EQ(c.Honorartafeln()->Count(), static_cast<std::int32_t>(specs.size()));
+  for (const TableSpec& s : specs) {
+    Ref<Honorartafel> t = c.Honorartafeln()->Item(s.position);
+    EXPECT_EQ(t->Index, s.position);
+    EXPECT_EQ(t->Paragraph(), s.paragraph);
+    EXPECT_EQ(t->AusgabeGewaehlt(), c.AusgabeGewaehlt());
+    c.TafelXLA(s.selector);
+    EXPECT_EQ(c.HonorartafelSelected(), s.position) << Utf8(s.selector);
+    c.TafelXLA(s.paragraph);
+    EXPECT_EQ(c.HonorartafelSelected(), s.position) << Utf8(s.paragraph);
+  }
+}
+
+TEST(Selection, EveryParagraphSelectsItsTableAfterEveryLoad) {
+  Ref<Honorarberechnung> c = MakeRef<Honorarberechnung>();
+  ExpectPositions(*c, Tables2009());
+  for (std::int16_t edition : {4, 5, 6}) {
+    c->AusgabeGewaehlt(edition);
+    ExpectPositions(*c, Tables2002());
+  }
+  c->AusgabeGewaehlt(7);
+  ExpectPositions(*c, Tables2009());
+}
+
+TEST(Selection, ContinuationFlagsFollowTheSetsEachTableHas) {
+  Ref<Honorarberechnung> c = MakeRef<Honorarberechnung>();
+  for (const TableSpec& s : Tables2009()) {
+    Ref<Honorartafel> t = Table(c, s.position);
+    EXPECT_FALSE(t->RifT() || t->AHO() || t->HIV()) << Utf8(s.paragraph);
+  }
+  for (std::int16_t edition : {4, 5, 6}) {
+    c->AusgabeGewaehlt(edition);
+    for (const TableSpec& s : Tables2002()) {
+      Ref<Honorartafel> t = Table(c, s.position);
+      const bool y2002 = edition == 6;
+      EXPECT_EQ(t->RifT() != kFalse, y2002 && Has(s, RowSet::RIFT)) << Utf8(s.paragraph);
+      EXPECT_EQ(t->AHO() != kFalse, y2002 && Has(s, RowSet::AHOi)) << Utf8(s.paragraph);
+      EXPECT_EQ(t->HIV() != kFalse, y2002 && Has(s, RowSet::HIV)) << Utf8(s.paragraph);
+    }
+  }
+}
+
+TEST(Selection, PhaseSharesOfEveryTableAddUpTo100) {
+  Ref<Honorarberechnung> c = MakeRef<Honorarberechnung>();
+  for (std::int16_t edition : {7, 6}) {
+    c->AusgabeGewaehlt(edition);
+    for (const Ref<Honorartafel>& t : c->Honorartafeln()->Items()) {
+      Ref<Leistungsphasen> phases = t->Leistungsphasen();
+      EXPECT_EQ(phases->Gesamtbewertung(), 100) << Utf8(t->Paragraph());
+      for (const Ref<Leistungsphase>& p : phases->Items())
+        EXPECT_EQ(p->Bewertung(), p->BewertungMax) << Utf8(t->Paragraph());
+    }
+  }
+}
+
+TEST(Selection, CurrencyTokenReadsAsTheEditionsCurrency) {
+  Ref<Honorarberechnung> c = MakeRef<Honorarberechnung>();
+  EXPECT_EQ(Table(c, 1)->Eingangseinheit(), u" VE");  // § 20
+  EXPECT_EQ(Table(c, 2)->Eingangseinheit(), u" ha");  // § 21
+  EXPECT_EQ(Table(c, 7)->Eingangseinheit(), u" €");   // § 34
+  for (auto [edition, unit] :
+       {std::pair<std::int16_t, const char16_t*>{4, u" DM"}, {5, u" DM"}, {6, u" €"}}) {
+    c->AusgabeGewaehlt(edition);
+    for (std::int32_t p : {1, 2, 3, 11, 19}) EXPECT_EQ(Table(c, p)->Eingangseinheit(), unit);
+    EXPECT_EQ(Table(c, 4)->Eingangseinheit(), u" VE");  // § 38
+  }
+}
+
+}  // namespace
+}  // namespace fenu::testing
