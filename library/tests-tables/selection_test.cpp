@@ -77,5 +77,24 @@ TEST(Selection, CurrencyTokenReadsAsTheEditionsCurrency) {
   }
 }
 
+TEST(Selection, ABuilderCalledAgainAppendsACopyBehindTheLoadedTables) {
+  Ref<Honorarberechnung> c = Calc(6);
+  c->AddTafel01();
+  c->AddTafel11();
+  ASSERT_EQ(c->Honorartafeln()->Count(), 21);
+  for (auto [copy, original] : {std::pair{20, 1}, std::pair{21, 11}}) {
+    Ref<Honorartafel> t = Table(c, copy);
+    Ref<Honorartafel> o = Table(c, original);
+    EXPECT_EQ(t->Index, copy);
+    EXPECT_EQ(t->Paragraph(), o->Paragraph());
+    EXPECT_EQ(t->AusgabeGewaehlt(), 0);  // the builder passes no edition
+    for (RowSet set : AllRowSets()) EXPECT_EQ(Values(*t, set), Values(*o, set)) << Name(set);
+  }
+  c->TafelXLA(u"§ 16");
+  EXPECT_EQ(c->HonorartafelSelected(), 1);
+  c->TafelXLA(u"56(1)");
+  EXPECT_EQ(c->HonorartafelSelected(), 11);
+}
+
 }  // namespace
 }  // namespace fenu::testing
