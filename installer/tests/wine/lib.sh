@@ -1,0 +1,82 @@
+# Shared steps of the installer's tests under Wine. The caller passes NAME=value pairs
+# (BINDREK, STANDIN, PROBE, WORK, WINE_RUN, WINE_PREFIX_TOOL); WINEPREFIX comes from ctest.
+set -euo pipefail
+for a in "$@"; do export "$a"; done
+TITLE="FENU-Talmesk Bindrek"
+STANDIN_CONFIG=$WORK/standin.ini
+
+win() { printf 'Z:%s' "$1" | tr '/' '\\'; }
+run() { "$WINE_RUN" "$@"; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+expect_eq() { [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"; }
+
+# A fresh scenario: setup folder with both files, Excel's library and start-up folders,
+# Excel 11.0 registered, the stand-in configured (VERSION, LISTED=1 lists the add-in).
+scenario() {
+  local version=${1:-11.0}
+  rm -rf "$WORK/s" && mkdir -p "$WORK/s/setup" "$WORK/s/library" "$WORK/s/xlstart"
+  echo "add-in workbook" > "$WORK/s/setup/Talmesk.xla"
+  echo "fee library" > "$WORK/s/setup/fenu.dll"
+  SETUP=$(win "$WORK/s/setup") LIBRARY=$(win "$WORK/s/library") XLSTART=$(win "$WORK/s/xlstart")
+  cat > "$STANDIN_CONFIG" <<INI
+version=$version
+library=$LIBRARY
+startup=$XLSTART
+addin=FENU-Funktionen|$LIBRARY\\Talmesk.xla
+vbproject=1
+state=$(win "$WORK/s/state.txt")
+log=$(win "$WORK/s/calls.log")
+INI
+  : > "$WORK/s/calls.log"
+  registry office "$SETUP"
+}
+
+# registry office|none SETUPFOLDER: Excel's install root (or none) and the setup folder.
+registry() {
+  local reg=$WORK/s/scenario.reg esc=${2//\\/\\\\}
+  {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+    printf '[-HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Office]\r\n\r\n'
+    if [ "$1" = office ]; then
+      printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Office\\11.0\\Excel\\InstallRoot]\r\n"Path"="C:\\\\Office\\\\"\r\n\r\n'
+    fi
+    printf '[-HKEY_CURRENT_USER\\Software\\Quarbel]\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Quarbel\\FENU-Talmesk]\r\n"AddInUserPath"="%s"\r\n\r\n' "$esc"
+  } > "$reg"
+  run regedit /S "$(win "$reg")"
+}
+
+# The value AddInXLPath, or nothing.
+recorded() {
+  run reg query 'HKCU\Software\Quarbel\FENU-Talmesk' /v AddInXLPath 2>/dev/null |
+    sed -n 's/^ *AddInXLPath *REG_SZ *//p' | tr -d '\r'
+}
+
+# Starts Bindrek.exe with the arguments in the background; its exit code goes to $WORK/s/rc.
+start_bindrek() {
+  rm -f "$WORK/s/rc"
+  ( set +e; run "$BINDREK" "$@" >/dev/null 2>&1; echo $? > "$WORK/s/rc" ) &
+}
+
+# The next message box's text; its OK is pressed.
+message() { run "$PROBE" msgbox "$TITLE" "${1:-60}" | tr -d '\r'; }
+
+expect_message() { expect_eq "$(message)" "$1" "message box"; }
+
+# Waits for Bindrek.exe to end and checks its exit code.
+expect_exit() {
+  for _ in $(seq 1 300); do [ -f "$WORK/s/rc" ] && break; sleep 0.2; done
+  [ -f "$WORK/s/rc" ] || fail "Bindrek.exe did not end"
+  expect_eq "$(cat "$WORK/s/rc")" "$1" "exit code"
+}
+
+state() { cat "$WORK/s/state.txt" 2>/dev/null | tr -d '\r'; }
+calls() { tr -d '\r' < "$WORK/s/calls.log"; }
+
+MSG_INSTALLED="Das Add-In wurde automatisch eingebunden und aktiviert. | Es kann jetzt verwendet werden."
+MSG_DEACTIVATED="Das Add-In wurde erfolgreich deaktiviert. Sie können es jetzt über die Systemsteuerung deinstallieren"
+MSG_RUNNING="Excel wird gerade ausgeführt. Schließen Sie bitte alle | Excel-Anwendungen und klicken dann auf OK"
+MSG_NO_EXCEL="Excel wurde nicht gefunden oder kein Zugriff auf Installationspfade! | Stellen Sie sicher, dass Excel installiert ist, und Sie die Rechte | besitzen, um Software zu installieren. | Wiederholden Sie dann die Installation oder binden Sie das Add-In manuell ein."
+MSG_NO_SOURCE="Quelldatei nicht gefunden. Wiederholen Sie die Installation  | oder wenden Sie sich an Quarbel"
+MSG_NO_LIBRARY="FENU Library nicht gefunden. Wiederholen Sie die Installation  | oder wenden Sie sich an Quarbel"
+MSG_NOT_FOUND="Datei nicht gefunden"

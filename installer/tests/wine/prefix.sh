@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# A fresh prefix of the installer's tests, with the stand-in registered as Excel.
+source "$(dirname "$0")/lib.sh"
+rm -rf "$WORK" && mkdir -p "$WORK"
+"$WINE_PREFIX_TOOL" create "$WINEPREFIX"
+run "$STANDIN" /regserver "$(win "$STANDIN_CONFIG")"
+run reg query 'HKCR\CLSID\{00024500-0000-0000-C000-000000000046}\LocalServer32'
