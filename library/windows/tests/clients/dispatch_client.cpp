@@ -1,0 +1,309 @@
+// Late binding through IDispatch, as a script or a late-bound Basic client calls: names by
+// the type library, argument conversions, omitted optional arguments, the default member
+// and the enumerator, the DISP_E_* statuses and the library's errors as exceptions.
+// Usage: dispatch_client PATH-TO-fenu.dll
+#include "client.h"
+
+using namespace client;
+
+namespace {
+
+Server server;
+
+template <class I>
+IDispatch* New(REFCLSID clsid) {
+  I* p = nullptr;
+  server.Create(clsid, &p);
+  return p;  // an I is an IDispatch
+}
+
+struct Obj {
+  IDispatch* d;
+  explicit Obj(IDispatch* p) : d(p) {}
+  Obj(const Obj&) = delete;
+  ~Obj() {
+    if (d) d->Release();
+  }
+  // A call by name; the result stays in c.
+  void Do(Call& c, const wchar_t* name, WORD flags, std::initializer_list<Var> args) const {
+    Invoke(c, d, IdOf(d, name), flags, args);
+  }
+  Var Get(const wchar_t* name, std::initializer_list<Var> args = {}) const {
+    Call c;
+    Do(c, name, kGet, args);
+    return c.result;
+  }
+  HRESULT Put(const wchar_t* name, const Var& v) const {
+    Call c;
+    Do(c, name, DISPATCH_PROPERTYPUT, {v});
+    return c.hr;
+  }
+};
+
+Var Ref(VARIANT* target) {
+  Var v;
+  v.vt = VT_BYREF | VT_VARIANT;
+  v.pvarVal = target;
+  return v;
+}
+
+void Names() {
+  Obj t(New<_Honorartafel>(CLSID_Honorartafel));
+  struct {
+    const wchar_t* name;
+    DISPID want;
+  } cases[] = {
+      {L"Grundhonorar", 0x68030011},  {L"HonorarHöchstsatz", 0x6803000F},
+      {L"honorarsatz", 0x68030010},   {L"Eingangswert", 0x40030000},
+      {L"Honorarzonen", 0x68030003},  {L"Paragraph", 0x68030000},
+  };
+  for (auto& c : cases) Check(IdOf(t.d, c.name) == c.want, "GetIDsOfNames by the type library");
+  LPOLESTR unknown = const_cast<LPOLESTR>(L"KeinMitglied");
+  DISPID id = 0;
+  CheckHr(t.d->GetIDsOfNames(IID_NULL, &unknown, 1, 0, &id), DISP_E_UNKNOWNNAME, "unknown name");
+  CheckHr(t.d->GetIDsOfNames(IID_IUnknown, &unknown, 1, 0, &id), DISP_E_UNKNOWNINTERFACE,
+          "GetIDsOfNames with an interface identifier");
+  Ptr<ITypeInfo> ti;
+  CheckHr(t.d->GetTypeInfo(0, 0, &ti), S_OK, "GetTypeInfo(0)");
+  if (ti) {
+    BSTR name = nullptr;
+    ti->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
+    Check(name && std::wstring(name) == L"_Honorartafel", "type information of _Honorartafel");
+    SysFreeString(name);
+  }
+  Ptr<ITypeInfo> none;
+  CheckHr(t.d->GetTypeInfo(1, 0, &none), DISP_E_BADINDEX, "GetTypeInfo(1)");
+}
+
+// The worked example, late bound, with a number given as text in the user's locale.
+void Fee() {
+  Obj calc(New<_Honorarberechnung>(CLSID_Honorarberechnung));
+  if (!calc.d) {
+    Check(false, "create Honorarberechnung");
+    return;
+  }
+  CheckHr(calc.Put(L"TafelXLA", Var(L"§ 34")), S_OK, "TafelXLA");
+  Var sel = calc.Get(L"HonorartafelSelected");
+  Check(sel.vt == VT_I2, "HonorartafelSelected is a 16-bit integer");
+  Var tafeln = calc.Get(L"Honorartafeln");
+  Obj list(tafeln.vt == VT_DISPATCH ? (tafeln.pdispVal->AddRef(), tafeln.pdispVal) : nullptr);
+  Var table;
+  {
+    Call c;
+    Invoke(c, list.d, DISPID_VALUE, kGet, {sel});  // the default member
+    table = c.result;
+  }
+  Check(table.vt == VT_DISPATCH, "default member gives the table");
+  if (table.vt != VT_DISPATCH) return;
+  table.pdispVal->AddRef();
+  Obj t(table.pdispVal);
+  CheckHr(t.Put(L"ZoneXLA", Var(L"I")), S_OK, "ZoneXLA");
+  CheckHr(t.Put(L"Eingangsangabe", Var(L"32000")), S_OK, "Eingangsangabe as text");
+  CheckHr(t.Put(L"Honorarsatz", Var(50)), S_OK, "Honorarsatz as 32-bit integer");
+  Var fee = t.Get(L"Grundhonorar");
+  Check(fee.vt == VT_R8, "Grundhonorar is a double");
+  CheckNear(fee.dblVal, 3024.1, "2009 fee of § 34, zone I, 32000, rate 50");
+  Var high = t.Get(L"HonorarHöchstsatz");
+  Check(high.vt == VT_R8 && high.dblVal > fee.dblVal, "HonorarHöchstsatz above the fee");
+  // Item(sel) and the default member give one object.
+  Var item = list.Get(L"Item", {sel});
+  Check(item.vt == VT_DISPATCH && item.pdispVal == t.d, "Item and default member: one object");
+}
+
+void Conversions() {
+  Obj rows(New<_Honorarzeilen2009>(CLSID_Honorarzeilen2009));
+  // Three arguments, then all eight with the optional ones left out.
+  Var r1 = rows.Get(L"Add", {Var(1.0), Var(2), Var(L"3")});
+  Var r2 = rows.Get(L"Add", {Var(4.0), Var(5.0), Var(6.0), Var::Missing(), Var::Missing(),
+                             Var::Missing(), Var::Missing(), Var::Missing()});
+  Check(r1.vt == VT_DISPATCH && r2.vt == VT_DISPATCH, "row Add with optional arguments left out");
+  if (r1.vt == VT_DISPATCH && r2.vt == VT_DISPATCH) {
+    r1.pdispVal->AddRef();
+    r2.pdispVal->AddRef();
+    Obj a(r1.pdispVal), b(r2.pdispVal);
+    const wchar_t* zero_cols[] = {L"Spalte3", L"Spalte4", L"Spalte5", L"Spalte6"};
+    for (auto c : zero_cols) {
+      Var x = a.Get(c), y = b.Get(c);
+      Check(x.vt == VT_R8 && x.dblVal == 0 && y.vt == VT_R8 && y.dblVal == 0, "left-out column is 0");
+    }
+    Var s2 = a.Get(L"Spalte2"), idx = b.Get(L"Index");
+    Check(s2.vt == VT_R8 && s2.dblVal == 3, "text \"3\" converted to a double");
+    Check(idx.vt == VT_I2 && idx.iVal == 2, "Index 2");
+  }
+  // By reference, never written back.
+  Var target(7.5), key(L"k");
+  Var r3 = rows.Get(L"Add", {Ref(&target), Var(0.0), Var(0.0), Var(0.0), Var(0.0), Var(0.0),
+                             Var(0.0), Ref(&key)});
+  Check(r3.vt == VT_DISPATCH, "Add by reference");
+  Check(target.vt == VT_R8 && target.dblVal == 7.5, "by-reference double not written");
+  Check(key.vt == VT_BSTR && std::wstring(key.bstrVal) == L"k", "by-reference key not written");
+  Var by_key = rows.Get(L"Item", {Var(L"k")});
+  Check(by_key.vt == VT_DISPATCH && r3.vt == VT_DISPATCH && by_key.pdispVal == r3.pdispVal,
+        "Item by key");
+
+  Obj zonen(New<_Honorarzonen>(CLSID_Honorarzonen));
+  Var z = zonen.Get(L"Add", {Var(L"I")});
+  Check(z.vt == VT_DISPATCH, "Honorarzonen.Add with the zone alone");
+  Call no_key;
+  zonen.Do(no_key, L"Item", kGet, {Var(L"")});
+  Check(no_key.hr == DISP_E_EXCEPTION && no_key.excep.scode == Err(5), "a zone without a key");
+
+  // Booleans as automation does them: any non-zero number is true (-1).
+  Obj phase(New<_Leistungsphase>(CLSID_Leistungsphase));
+  CheckHr(phase.Put(L"ShowMessages", Var(5)), S_OK, "ShowMessages = 5");
+  Var sm = phase.Get(L"ShowMessages");
+  Check(sm.vt == VT_BOOL && sm.boolVal == VARIANT_TRUE, "5 becomes true (-1)");
+  CheckHr(phase.Put(L"ShowMessages", Var(L"False")), S_OK, "ShowMessages = \"False\"");
+  sm = phase.Get(L"ShowMessages");
+  Check(sm.vt == VT_BOOL && sm.boolVal == VARIANT_FALSE, "\"False\" becomes false");
+  // 16-bit integers with banker's rounding.
+  CheckHr(phase.Put(L"Index", Var(2.5)), S_OK, "Index = 2.5");
+  Var ix = phase.Get(L"Index");
+  Check(ix.vt == VT_I2 && ix.iVal == 2, "2.5 rounds to 2");
+  // Enumeration through DISPID_NEWENUM.
+  Var en = zonen.Get(L"NewEnum");
+  Call c;
+  Invoke(c, zonen.d, DISPID_NEWENUM, DISPATCH_PROPERTYGET, {});
+  Check(c.hr == S_OK && c.result.vt == VT_UNKNOWN, "DISPID_NEWENUM gives an IUnknown");
+  if (c.result.vt == VT_UNKNOWN) {
+    Ptr<IEnumVARIANT> e;
+    c.result.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&e));
+    Var first;
+    ULONG n = 0;
+    if (e) e->Next(1, &first, &n);
+    Check(n == 1 && first.vt == VT_DISPATCH && z.vt == VT_DISPATCH && first.pdispVal == z.pdispVal,
+          "enumeration yields the added zone");
+  }
+}
+
+// Refused calls: a status, never a crash.
+void Statuses() {
+  Obj t(New<_Honorartafel>(CLSID_Honorartafel));
+  Obj rows(New<_Honorarzeilen2009>(CLSID_Honorarzeilen2009));
+  Obj tafeln(New<_Honorartafeln>(CLSID_Honorartafeln));
+  Obj zonen(New<_Honorarzonen>(CLSID_Honorarzonen));
+  const WORD put = DISPATCH_PROPERTYPUT, putref = DISPATCH_PROPERTYPUTREF;
+  SAFEARRAY* sa = SafeArrayCreateVector(VT_VARIANT, 0, 2);
+  Var array;
+  array.vt = VT_ARRAY | VT_VARIANT;
+  array.parray = sa;
+  struct Case {
+    const Obj& o;
+    const wchar_t* name;
+    WORD flags;
+    std::initializer_list<Var> args;
+    HRESULT want;
+    UINT arg_err;  // ~0u: not checked
+    const char* what;
+  };
+  const Case cases[] = {
+      {tafeln, L"Count", kGet, {Var(1)}, DISP_E_BADPARAMCOUNT, ~0u, "Count with an argument"},
+      {tafeln, L"Item", kGet, {}, DISP_E_BADPARAMCOUNT, ~0u, "Item without argument"},
+      {tafeln, L"Add", kGet, {Var(L"a"), Var(L"b"), Var(L"c")}, DISP_E_BADPARAMCOUNT, ~0u,
+       "Add with three texts"},
+      {rows, L"Add", kGet, {Var(1), Var(2), Var(3), Var(4), Var(5), Var(6), Var(7), Var(L"k"), Var(9)},
+       DISP_E_BADPARAMCOUNT, ~0u, "row Add with nine"},
+      {t, L"Grundhonorar", put, {Var(1)}, DISP_E_MEMBERNOTFOUND, ~0u, "let of a read-only"},
+      {t, L"ZoneXLA", kGet, {}, DISP_E_MEMBERNOTFOUND, ~0u, "get of a write-only"},
+      {t, L"Honorarzonen", put, {Var::Object(zonen.d)}, DISP_E_MEMBERNOTFOUND, ~0u,
+       "let (not set) of an object property"},
+      {t, L"Honorarsatz", putref, {Var(1)}, DISP_E_MEMBERNOTFOUND, ~0u, "set of a value property"},
+      {tafeln, L"Clear", DISPATCH_PROPERTYGET, {}, DISP_E_MEMBERNOTFOUND, ~0u, "get of a method"},
+      {t, L"Grundhonorar", 0, {}, DISP_E_MEMBERNOTFOUND, ~0u, "no flags"},
+      {t, L"Honorarsatz", put, {Var(L"abc")}, DISP_E_TYPEMISMATCH, 0, "rate as text"},
+      {t, L"Honorarsatz", put, {Var::Of(VT_NULL)}, DISP_E_TYPEMISMATCH, 0, "rate Null"},
+      {t, L"Honorarsatz", put, {array}, DISP_E_TYPEMISMATCH, 0, "rate as array"},
+      {t, L"Honorarsatz", put, {Var::Object(zonen.d)}, DISP_E_TYPEMISMATCH, 0, "rate as object"},
+      {t, L"Honorarsatz", put, {Var::Missing()}, DISP_E_PARAMNOTOPTIONAL, ~0u, "rate missing"},
+      {t, L"AusgabeGewaehlt", put, {Var(40000)}, DISP_E_OVERFLOW, 0, "edition 40000"},
+      {t, L"Zone", put, {Var(1e300)}, DISP_E_OVERFLOW, 0, "zone 1e300"},
+      {t, L"UntererTafelwert", kGet, {Var(L"x")}, DISP_E_TYPEMISMATCH, 0, "ZoneX as text"},
+      {rows, L"Add", kGet, {Var(L"x"), Var(2), Var(3)}, DISP_E_TYPEMISMATCH, 2, "Spalte0 as text"},
+      {rows, L"Add", kGet, {Var(1), Var(2), Var::Of(VT_NULL)}, DISP_E_TYPEMISMATCH, 0, "Spalte2 Null"},
+      {rows, L"Add", kGet, {Var::Missing(), Var(2), Var(3)}, DISP_E_PARAMNOTOPTIONAL, ~0u,
+       "Spalte0 missing"},
+      {rows, L"Add", kGet, {Var(1), Var(2), Var(3), Var::Object(zonen.d)}, DISP_E_TYPEMISMATCH, 0,
+       "Spalte3 as object"},
+      {zonen, L"Add", kGet, {Var(L"I"), array}, DISP_E_TYPEMISMATCH, 0, "sKey as array"},
+      {t, L"Honorarzonen", putref, {Var::Object(rows.d)}, DISP_E_TYPEMISMATCH, 0,
+       "another class's object as Honorarzonen"},
+      {t, L"Honorarzonen", putref, {Var(3)}, DISP_E_TYPEMISMATCH, 0, "a number as Honorarzonen"},
+      {t, L"Honorarzonen", putref, {Var::Object(nullptr)}, S_OK, ~0u, "Nothing as Honorarzonen"},
+      {t, L"Honorarsatz", put, {Var(150)}, DISP_E_EXCEPTION, ~0u, "refused rate"},
+      {tafeln, L"Item", kGet, {Var(9)}, DISP_E_EXCEPTION, ~0u, "Item(9)"},
+      {tafeln, L"Item", kGet, {Var::Of(VT_NULL)}, DISP_E_EXCEPTION, ~0u, "Item(Null)"},
+      {tafeln, L"Count", DISPATCH_METHOD, {}, S_OK, ~0u, "a get called as method"},
+      {t, L"Reserved17", DISPATCH_METHOD, {}, S_OK, ~0u, "the kept slot does nothing"},
+  };
+  for (const Case& c : cases) {
+    Call call;
+    c.o.Do(call, c.name, c.flags, c.args);
+    CheckHr(call.hr, c.want, c.what);
+    if (c.arg_err != ~0u) Check(call.arg_err == c.arg_err, c.what);
+  }
+
+  // Identifiers and named arguments.
+  Call c1;
+  Invoke(c1, t.d, 0x12345, kGet, {});
+  CheckHr(c1.hr, DISP_E_MEMBERNOTFOUND, "unknown dispatch identifier");
+  Call c2;
+  Invoke(c2, t.d, DISPID_VALUE, kGet, {});
+  CheckHr(c2.hr, DISP_E_MEMBERNOTFOUND, "no default member on a table");
+  VARIANTARG one[2];
+  VariantInit(&one[0]);
+  VariantInit(&one[1]);
+  one[0].vt = VT_R8;
+  one[0].dblVal = 1;
+  DISPID named = 5;
+  DISPPARAMS dp{one, &named, 1, 1};
+  Var res;
+  UINT err = 0;
+  CheckHr(t.d->Invoke(IdOf(t.d, L"Honorarsatz"), IID_NULL, 0, DISPATCH_PROPERTYPUT, &dp, &res,
+                      nullptr, &err),
+          DISP_E_PARAMNOTFOUND, "let with a named argument other than DISPID_PROPERTYPUT");
+  CheckHr(t.d->Invoke(IdOf(t.d, L"UntererTafelwert"), IID_NULL, 0, kGet, &dp, &res, nullptr, &err),
+          DISP_E_NONAMEDARGS, "named argument on a get");
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  CheckHr(t.d->Invoke(IdOf(t.d, L"Grundhonorar"), IID_IUnknown, 0, kGet, &none, &res, nullptr, &err),
+          DISP_E_UNKNOWNINTERFACE, "Invoke with an interface identifier");
+  DISPPARAMS unnamed{one, nullptr, 1, 0};
+  CheckHr(t.d->Invoke(IdOf(t.d, L"Honorarsatz"), IID_NULL, 0, DISPATCH_PROPERTYPUT, &unnamed, &res,
+                      nullptr, &err),
+          S_OK, "let without the named argument");
+
+  // The library's error as an exception: status, source and description.
+  Call refused;
+  t.Do(refused, L"Honorarsatz", put, {Var(-1)});
+  CheckHr(refused.hr, DISP_E_EXCEPTION, "refused rate through IDispatch");
+  CheckHr(refused.excep.scode, Err(13), "EXCEPINFO.scode");
+  Check(refused.excep.wCode == 0, "EXCEPINFO.wCode 0");
+  Check(refused.excep.bstrSource && std::wstring(refused.excep.bstrSource) == L"fenu.Honorartafel",
+        "EXCEPINFO source");
+  Check(refused.excep.bstrDescription &&
+            std::wstring(refused.excep.bstrDescription) == L"Type mismatch",
+        "EXCEPINFO description");
+  Call dup1, dup2;
+  zonen.Do(dup1, L"Add", kGet, {Var(L"I"), Var(L"x")});
+  zonen.Do(dup2, L"Add", kGet, {Var(L"II"), Var(L"x")});
+  Check(dup2.hr == DISP_E_EXCEPTION && dup2.excep.scode == Err(457), "duplicate key: 457");
+  Call big;
+  tafeln.Do(big, L"Item", kGet, {Var(3e9)});
+  Check(big.hr == DISP_E_EXCEPTION && big.excep.scode == Err(6), "position beyond 32 bits: 6");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || !server.Load(argv[1])) {
+    std::printf("cannot load fenu.dll\n");
+    return 2;
+  }
+  CoInitialize(nullptr);
+  Names();
+  Fee();
+  Conversions();
+  Statuses();
+  CheckHr(server.CanUnload(), S_OK, "DllCanUnloadNow after everything is released");
+  CoUninitialize();
+  return Finish("dispatch_client");
+}
