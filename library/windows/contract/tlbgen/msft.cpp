@@ -63,10 +63,15 @@ int GuidHash(const Guid& g) {
   return h & 0x1f;
 }
 
+// The letter class of a character for the name hash: case-insensitive, and folding a few
+// letters together as the Western code page's hash does (W with V, Y with U, the umlauts
+// with their base letters). Names are limited to letters, digits, '_' and the umlauts.
 std::uint16_t Lookup(std::uint8_t c) {
-  if (c >= 'a' && c <= 'z') return static_cast<std::uint16_t>(c - 'a' + 'A');
-  if (c < 0x80) return c;
-  switch (c) {  // the accented letters fold to their base letter
+  if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
+  if (c == 'W') return 'V';
+  if (c == 'Y') return 'U';
+  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') return c;
+  switch (c) {
     case 0xE4: case 0xC4: return 'A';
     case 0xF6: case 0xD6: return 'O';
     case 0xFC: case 0xDC: return 'U';
