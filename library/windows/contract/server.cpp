@@ -140,10 +140,15 @@ HRESULT UnregisterAll() {
     if (FAILED(hr)) result = hr;
   }
   // The type library and, with it, the interfaces registered for marshaling.
-  HRESULT hr = UnRegisterTypeLib(LIBID_fenu, 1, 0, 0, kSysKind);
-  if (FAILED(hr) && hr != TYPE_E_REGISTRYACCESS && hr != TYPE_E_LIBNOTREGISTERED) result = hr;
-  // An empty TypeLib\{libid} key can stay behind when no other version is registered.
   HKEY k = nullptr;
+  const std::wstring version_key = L"TypeLib\\" + libid + L"\\1.0\\0\\" + (kSysKind == SYS_WIN64 ? L"win64" : L"win32");
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, version_key.c_str(), 0, KEY_READ, &k) == ERROR_SUCCESS) {
+    RegCloseKey(k);
+    HRESULT hr = UnRegisterTypeLib(LIBID_fenu, 1, 0, 0, kSysKind);
+    if (FAILED(hr)) result = hr;
+  }
+  // An empty TypeLib\{libid} key can stay behind when no other version is registered.
+  k = nullptr;
   if (RegOpenKeyExW(HKEY_CLASSES_ROOT, (L"TypeLib\\" + libid).c_str(), 0, KEY_READ, &k) == ERROR_SUCCESS) {
     DWORD subkeys = 0;
     RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
