@@ -37,8 +37,11 @@ int main(int argc, char** argv) {
       std::cerr << "tlbgen: cannot write " << out << "\n";
       return 1;
     }
+  } catch (const tlbgen::ParseError& e) {
+    std::cerr << "tlbgen: " << e.what() << "\n";  // names the file and line already
+    return 1;
   } catch (const std::exception& e) {
-    std::cerr << "tlbgen: " << e.what() << "\n";
+    std::cerr << "tlbgen: " << idl << ": " << e.what() << "\n";
     return 1;
   }
   return 0;
