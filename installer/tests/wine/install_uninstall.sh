@@ -15,7 +15,7 @@ for version in 9.0 11.0; do
   calls | grep -q "lcid=" && fail "a locale other than 1033 was passed"
   calls | grep -Eq "GetIDsOfNames (AddIns.Item|AddIn.Installed|AddIn.FullName)" && fail "Item, Installed or FullName looked up by name"
   if [ "$version" = 9.0 ]; then
-    calls | grep -qx "References.AddFromFile $SETUP\\fenu.dll" || fail "library not referenced"
+    calls | grep -Fqx "References.AddFromFile $SETUP\\fenu.dll" || fail "library not referenced"
   else
     calls | grep -q "VBProject" && fail "macro project used from version 10 on"
   fi

@@ -4,6 +4,8 @@ set -euo pipefail
 for a in "$@"; do export "$a"; done
 TITLE="FENU-Talmesk Bindrek"
 STANDIN_CONFIG=$WORK/standin.ini
+# Whatever a failed check leaves open (Bindrek.exe, a running stand-in) ends with the test.
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 win() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 run() { "$WINE_RUN" "$@"; }

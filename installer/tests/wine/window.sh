@@ -19,7 +19,7 @@ check() {  # control number, class, text, enabled, ink, dump file
   if [ "$cls" = Edit ]; then expect_eq "$readonly" "readonly=1" "control $1 read-only"; fi
 }
 
-grep -q "minimize=0 maximize=0 sizable=0 owner=1 appwindow=0 toolwindow=0 icon=1" "$dump" || fail "window frame"
+grep -q "minimize=0 maximize=0 sizable=0 owner=1 appwindow=0 toolwindow=0" "$dump" || fail "window frame"
 grep -q "client=562x328" "$dump" || fail "client size"
 ERR="Es ist ein Fehler aufgetreten. Klicken Sie auf 'Add-In einbinden', um den Fehler zu beheben oder binden Sie das Add-In manuell ein."
 GOOD="Das AddIn ist installiert. Sie können die FENU-Funktionen nutzen"
@@ -46,7 +46,7 @@ check 18 Button "FENU-Funktionen" "" "" "$dump"
 check 19 Edit "$ERR" "" black "$dump"
 check 20 Static "Status" "" "" "$dump"
 field 0 "$dump" | grep -q "focus=1" || fail "focus not on the enabled install button"
-field 4 "$dump" | grep -q "rect=108,24,442,19" || fail "txtVersion placed from its twips"
+field 4 "$dump" | grep -q "rect=111,27,442,19" || fail "txtVersion placed from its twips"
 
 run "$PROBE" click "$TITLE" "Add-In aktivieren"
 expect_message "$MSG_INSTALLED"

@@ -23,7 +23,8 @@ std::string Utf8(const std::wstring& w) {
 
 std::wstring TextOf(HWND h) {
   wchar_t buf[4096] = {};
-  GetWindowTextW(h, buf, 4096);
+  DWORD_PTR got = 0;
+  SendMessageTimeoutW(h, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 2000, &got);
   return buf;
 }
 
@@ -114,7 +115,8 @@ int Dump(HWND w) {
               client.right, client.bottom, (style & WS_MINIMIZEBOX) != 0, (style & WS_MAXIMIZEBOX) != 0,
               (style & WS_THICKFRAME) != 0, GetWindow(w, GW_OWNER) != nullptr, (ex & WS_EX_APPWINDOW) != 0,
               (ex & WS_EX_TOOLWINDOW) != 0,
-              SendMessageW(w, WM_GETICON, ICON_BIG, 0) != 0 && SendMessageW(w, WM_GETICON, ICON_SMALL, 0) != 0);
+              (SendMessageW(w, WM_GETICON, ICON_BIG, 0) != 0 || GetClassLongPtrW(w, GCLP_HICON) != 0) &&
+                  (SendMessageW(w, WM_GETICON, ICON_SMALL, 0) != 0 || GetClassLongPtrW(w, GCLP_HICONSM) != 0));
   int index = 0;
   for (HWND c : Children(w)) {
     RECT r;
