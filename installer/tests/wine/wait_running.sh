@@ -6,7 +6,7 @@ stop=$WORK/s/stop-running
 rm -f "$stop"
 run "$STANDIN" /config "$(win "$STANDIN_CONFIG")" /running "$(win "$stop")" > "$WORK/s/running.out" &
 for _ in $(seq 1 100); do grep -q running "$WORK/s/running.out" 2>/dev/null && break; sleep 0.2; done
-grep -qx running "$WORK/s/running.out" || fail "the running stand-in did not register"
+tr -d '\r' < "$WORK/s/running.out" | grep -qx running || fail "the running stand-in did not register"
 
 start_bindrek -i
 expect_message "$MSG_RUNNING"
