@@ -34,15 +34,23 @@ std::wstring ClassOf(HWND h) {
   return buf;
 }
 
+struct TopSearch {
+  const std::wstring* caption;
+  bool box;
+  HWND found;
+};
+
+BOOL CALLBACK MatchTop(HWND h, LPARAM p) {
+  auto* s = reinterpret_cast<TopSearch*>(p);
+  if (!IsWindowVisible(h) || TextOf(h) != *s->caption) return TRUE;
+  if ((ClassOf(h) == L"#32770") != s->box) return TRUE;
+  s->found = h;
+  return FALSE;
+}
+
 HWND FindTop(const std::wstring& caption, bool messageBox) {
-  struct Search { const std::wstring* caption; bool box; HWND found; } s{&caption, messageBox, nullptr};
-  EnumWindows([](HWND h, LPARAM p) -> BOOL {
-    auto* s = reinterpret_cast<Search*>(p);
-    if (!IsWindowVisible(h) || TextOf(h) != *s->caption) return TRUE;
-    if ((ClassOf(h) == L"#32770") != s->box) return TRUE;
-    s->found = h;
-    return FALSE;
-  }, reinterpret_cast<LPARAM>(&s));
+  TopSearch s{&caption, messageBox, nullptr};
+  EnumWindows(MatchTop, reinterpret_cast<LPARAM>(&s));
   return s.found;
 }
 
