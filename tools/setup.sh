@@ -9,6 +9,7 @@ packages=(
   mingw-w64-tools binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 libwine-dev
   xvfb x11-utils xauth
+  imagemagick
 )
 
 missing=()

@@ -2,6 +2,8 @@
 // their twips at the screen's resolution.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform.h"
 #include "resource.h"
 #include "texts.h"
@@ -57,6 +59,27 @@ constexpr wchar_t kClassName[] = L"FenuBindrekDialog";
 
 int Pixels(int twips, int dpi) { return MulDiv(twips, dpi, 1440); }
 
+bool Overlaps(int a0, int a1, int b0, int b1) { return a0 < b1 && b0 < a1; }
+
+// A control's rectangle in twips, cut where it would run into a neighbour in its
+// container: a label ends where the control to its right on its line begins, a text box
+// ends where the next text box below it in its column begins. Nothing else changes.
+RECT Placed(int i) {
+  const Control& c = kControls[i];
+  RECT r{c.left, c.top, c.left + c.width, c.top + c.height};
+  if (c.kind != Kind::Label && c.kind != Kind::Text && c.kind != Kind::MultiLineText) return r;
+  for (int j = 0; j < kControlCount; ++j) {
+    const Control& o = kControls[j];
+    if (j == i || o.container != c.container || o.kind == Kind::Frame) continue;
+    if (c.kind == Kind::Label && o.left > c.left && Overlaps(c.top, c.top + c.height, o.top, o.top + o.height))
+      r.right = std::min<LONG>(r.right, o.left);
+    if (c.kind != Kind::Label && o.kind != Kind::Label && o.top > c.top &&
+        Overlaps(c.left, c.left + c.width, o.left, o.left + o.width))
+      r.bottom = std::min<LONG>(r.bottom, o.top);
+  }
+  return r;
+}
+
 }  // namespace
 
 void WinWindow::Ensure() {
@@ -82,7 +105,9 @@ void WinWindow::Ensure() {
   const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
 
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  // Without WS_CLIPCHILDREN: a group box paints only its line and caption, so the
+  // window's own background has to show inside the frames.
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
   const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE;
   RECT frame{0, 0, Pixels(kClientWidth, dpiX), Pixels(kClientHeight, dpiY)};
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
@@ -98,11 +123,8 @@ void WinWindow::Ensure() {
 
   for (int i = 0; i < kControlCount; ++i) {
     const Control& c = kControls[i];
-    int left = c.left, top = c.top;
-    if (c.container >= 0) {
-      left += kControls[c.container].left;
-      top += kControls[c.container].top;
-    }
+    RECT r = Placed(i);
+    if (c.container >= 0) OffsetRect(&r, kControls[c.container].left, kControls[c.container].top);
     const wchar_t* cls_name = L"STATIC";
     DWORD s = WS_CHILD | WS_VISIBLE;
     DWORD ex = 0;
@@ -121,8 +143,8 @@ void WinWindow::Ensure() {
         ex = WS_EX_CLIENTEDGE;
         break;
     }
-    HWND control = CreateWindowExW(ex, cls_name, c.caption, s, Pixels(left, dpiX), Pixels(top, dpiY),
-                                   Pixels(c.width, dpiX), Pixels(c.height, dpiY), hwnd_,
+    HWND control = CreateWindowExW(ex, cls_name, c.caption, s, Pixels(r.left, dpiX), Pixels(r.top, dpiY),
+                                   Pixels(r.right - r.left, dpiX), Pixels(r.bottom - r.top, dpiY), hwnd_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + i)), instance,
                                    nullptr);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);

@@ -46,7 +46,18 @@ check 18 Button "FENU-Funktionen" "" "" "$dump"
 check 19 Edit "$ERR" "" black "$dump"
 check 20 Static "Status" "" "" "$dump"
 field 0 "$dump" | grep -q "focus=1" || fail "focus not on the enabled install button"
-field 4 "$dump" | grep -q "rect=111,27,442,19" || fail "txtVersion placed from its twips"
+field 4 "$dump" | grep -q "rect=111,27,442,18" || fail "txtVersion placed from its twips, cut at txtLibraryPath"
+field 2 "$dump" | grep -q "rect=15,30,96,16" || fail "Label1 placed from its twips, cut at txtVersion"
+# No two controls overlap, except the frames (1, 9, 18) around their own controls.
+overlaps=$(awk -F'|' '/^[0-9]+\|/ && $1 != 1 && $1 != 9 && $1 != 18 {
+    match($0, /rect=[0-9-]+,[0-9-]+,[0-9-]+,[0-9-]+/); split(substr($0, RSTART + 5, RLENGTH - 5), r, ",")
+    n++; id[n] = $1; x[n] = r[1]; y[n] = r[2]; w[n] = r[3]; h[n] = r[4] }
+  END { for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++)
+    if (x[i] < x[j] + w[j] && x[j] < x[i] + w[i] && y[i] < y[j] + h[j] && y[j] < y[i] + h[i]) print id[i] "/" id[j] }' "$dump")
+expect_eq "$overlaps" "" "overlapping controls"
+# The program's icon at 16 and 32 pixels, as Wine hands it to the X window.
+icons=$(xprop -name "$TITLE" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort | tr '\n' ' ')
+expect_eq "$icons" "Icon (16 x 16) Icon (32 x 32) " "window icons"
 
 run "$PROBE" click "$TITLE" "Add-In aktivieren"
 expect_message "$MSG_INSTALLED"

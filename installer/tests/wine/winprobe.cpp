@@ -119,12 +119,12 @@ int Dump(HWND w) {
   const LONG_PTR style = GetWindowLongPtrW(w, GWL_STYLE), ex = GetWindowLongPtrW(w, GWL_EXSTYLE);
   GUITHREADINFO gui{sizeof gui};
   GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gui);
-  std::printf("window client=%ldx%ld minimize=%d maximize=%d sizable=%d owner=%d appwindow=%d toolwindow=%d icon=%d\n",
+  // No icon here: Wine passes neither WM_GETICON nor the class's icons to another
+  // process; the window test reads the icons from the X window instead.
+  std::printf("window client=%ldx%ld minimize=%d maximize=%d sizable=%d owner=%d appwindow=%d toolwindow=%d\n",
               client.right, client.bottom, (style & WS_MINIMIZEBOX) != 0, (style & WS_MAXIMIZEBOX) != 0,
               (style & WS_THICKFRAME) != 0, GetWindow(w, GW_OWNER) != nullptr, (ex & WS_EX_APPWINDOW) != 0,
-              (ex & WS_EX_TOOLWINDOW) != 0,
-              (SendMessageW(w, WM_GETICON, ICON_BIG, 0) != 0 || GetClassLongPtrW(w, GCLP_HICON) != 0) &&
-                  (SendMessageW(w, WM_GETICON, ICON_SMALL, 0) != 0 || GetClassLongPtrW(w, GCLP_HICONSM) != 0));
+              (ex & WS_EX_TOOLWINDOW) != 0);
   int index = 0;
   for (HWND c : Children(w)) {
     RECT r;
@@ -146,6 +146,7 @@ int Shot(HWND w, const wchar_t* file) {
   GetWindowRect(w, &r);
   const int width = r.right - r.left, height = r.bottom - r.top;
   std::vector<DWORD> px = Grab(r);
+  for (DWORD& p : px) p |= 0xFF000000;  // opaque, for viewers that read the fourth byte as alpha
   BITMAPFILEHEADER fh{};
   BITMAPINFOHEADER ih{sizeof ih, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   fh.bfType = 0x4D42;
