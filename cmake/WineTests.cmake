@@ -11,11 +11,22 @@ if(WIN32 AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   set_tests_properties(wineprefix.create PROPERTIES FIXTURES_SETUP wineprefix TIMEOUT 300)
   add_test(NAME wineprefix.stop COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh stop ${FENU_WINEPREFIX})
   set_tests_properties(wineprefix.stop PROPERTIES FIXTURES_CLEANUP wineprefix)
+
+  # Tests that drive windows get a prefix of their own: Wine starts a prefix's desktop
+  # process once, with the display of whichever program comes first, so windows shown in
+  # the display-less shared prefix would never appear on the Xvfb display.
+  set(FENU_WINEPREFIX_DISPLAY ${CMAKE_BINARY_DIR}/wineprefix-display)
+  add_test(NAME wineprefix-display.create
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh create ${FENU_WINEPREFIX_DISPLAY})
+  set_tests_properties(wineprefix-display.create PROPERTIES FIXTURES_SETUP wineprefix_display TIMEOUT 300)
+  add_test(NAME wineprefix-display.stop
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh stop ${FENU_WINEPREFIX_DISPLAY})
+  set_tests_properties(wineprefix-display.stop PROPERTIES FIXTURES_CLEANUP wineprefix_display)
 endif()
 
 # fenu_add_wine_test(NAME n COMMAND cmd... [DISPLAY] [TIMEOUT s] [WORKING_DIRECTORY d] [PREFIX dir])
-# A test under Wine in the shared test prefix, or with PREFIX in a prefix of the caller's
-# own (which the caller's own fixture makes). Without DISPLAY it runs with no X display,
+# A test under Wine in the shared test prefix (with DISPLAY: the shared display prefix),
+# or with PREFIX in a prefix of the caller's own (which the caller's own fixture makes). Without DISPLAY it runs with no X display,
 # so that a message box it does not drive fails at once instead of waiting for a click.
 # With DISPLAY it gets the Xvfb display that the test command provides (tools/test.sh).
 function(fenu_add_wine_test)
@@ -32,6 +43,10 @@ function(fenu_add_wine_test)
   add_test(NAME ${T_NAME} COMMAND ${T_COMMAND} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
   set(prefix ${FENU_WINEPREFIX})
   set(fixture wineprefix)
+  if(T_DISPLAY)
+    set(prefix ${FENU_WINEPREFIX_DISPLAY})
+    set(fixture wineprefix_display)
+  endif()
   if(T_PREFIX)
     set(prefix ${T_PREFIX})
     set(fixture "")
