@@ -9,13 +9,6 @@ namespace fenu {
 
 namespace {
 
-Text TrimBlanks(const Text& t) {
-  const auto first = t.find_first_not_of(u' ');
-  if (first == Text::npos) return {};
-  const auto last = t.find_last_not_of(u' ');
-  return t.substr(first, last - first + 1);
-}
-
 // The paragraph texts of each set, by position.
 constexpr std::array<std::u16string_view, 18> kParagraphs2009 = {
     u"20", u"21", u"28", u"29", u"30", u"31", u"34", u"39", u"43",

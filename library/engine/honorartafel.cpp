@@ -16,13 +16,6 @@ const Text kZoneInvalid = u"Die Angegebene Honorarzone ist ungültig.";
 
 bool IsEdition(std::int16_t e) { return e >= 4 && e <= 7; }
 
-Text TrimBlanks(const Text& t) {
-  const auto first = t.find_first_not_of(u' ');
-  if (first == Text::npos) return {};
-  const auto last = t.find_last_not_of(u' ');
-  return t.substr(first, last - first + 1);
-}
-
 Text Decimal(std::int32_t n) {
   const std::string s = std::to_string(n);
   return Text(s.begin(), s.end());

@@ -26,6 +26,13 @@ Text Error::DescriptionOf(int code) {
   }
 }
 
+Text TrimBlanks(const Text& t) {
+  const auto first = t.find_first_not_of(u' ');
+  if (first == Text::npos) return {};
+  const auto last = t.find_last_not_of(u' ');
+  return t.substr(first, last - first + 1);
+}
+
 std::int16_t ToInt16(std::int64_t v) {
   if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
     throw Error(kOverflow);

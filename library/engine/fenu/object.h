@@ -36,6 +36,9 @@ class Error : public std::runtime_error {
   Text description_;
 };
 
+// The text without its leading and trailing blanks (U+0020; other white space stays).
+Text TrimBlanks(const Text& t);
+
 // 16-bit conversion with the overflow check of the automation types.
 std::int16_t ToInt16(std::int64_t v);
 
