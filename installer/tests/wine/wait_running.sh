@@ -11,9 +11,13 @@ tr -d '\r' < "$WORK/s/running.out" | grep -qx running || fail "the running stand
 start_bindrek -i
 expect_message "$MSG_RUNNING"
 expect_message "$MSG_RUNNING"
+# The third wait message stays open while Excel ends: Bindrek looked before the end,
+# and looks again only after this OK.
+expect_eq "$(run "$PROBE" showing "$TITLE" 60 | tr -d '\r')" "$MSG_RUNNING" "message box"
 [ -e "$WORK/s/library/Talmesk.xla" ] && fail "installed while Excel runs"
 touch "$stop"
 for _ in $(seq 1 100); do calls | grep -qx stopped && break; sleep 0.2; done
+calls | grep -qx stopped || fail "the running stand-in did not end"
 expect_message "$MSG_RUNNING"
 expect_message "$MSG_INSTALLED"
 expect_exit 0

@@ -1,6 +1,7 @@
 // Drives and reads windows of another program, for the installer's tests under Wine.
 //   winprobe msgbox TITLE SECONDS        waits for a message box, prints its text
 //                                        (line breaks as " | "), presses OK
+//   winprobe showing TITLE SECONDS       the same, but leaves the box open
 //   winprobe dump CAPTION SECONDS        prints the window and every control
 //   winprobe click CAPTION BUTTONTEXT    presses a button of the window
 //   winprobe shot CAPTION FILE.bmp       saves a picture of the window
@@ -167,7 +168,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 4) return 2;
   const std::wstring cmd = argv[1], caption = argv[2];
   const int seconds = _wtoi(argv[3]) > 0 ? _wtoi(argv[3]) : 20;
-  if (cmd == L"msgbox") {
+  if (cmd == L"msgbox" || cmd == L"showing") {
     HWND box = WaitFor(caption, true, seconds);
     if (!box) { std::printf("no message box\n"); return 1; }
     Sleep(200);
@@ -176,6 +177,7 @@ int wmain(int argc, wchar_t** argv) {
       if (GetDlgCtrlID(c) == 0xFFFF) text = TextOf(c);
     std::printf("%s\n", OneLine(text).c_str());
     std::fflush(stdout);
+    if (cmd == L"showing") return 0;
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
     for (int i = 0; i < 50 && IsWindow(box); ++i) Sleep(100);
     return 0;
