@@ -32,14 +32,14 @@ std::vector<Row> ReadFile(const std::string& path) {
   return rows;
 }
 
-void ExpectLoadedAsFiles(const Ref<Honorarberechnung>& c, const std::vector<TableSpec>& specs) {
-  ASSERT_EQ(c->Honorartafeln()->Count(), static_cast<std::int32_t>(specs.size()));
-  for (const TableSpec& spec : specs) {
-    Ref<Honorartafel> t = Table(c, spec.position);
+void ExpectLoadedAsFiles(const Ref<Honorarberechnung>& c, const std::vector<TableLayout>& layouts) {
+  ASSERT_EQ(c->Honorartafeln()->Count(), static_cast<std::int32_t>(layouts.size()));
+  for (const TableLayout& layout : layouts) {
+    Ref<Honorartafel> t = Table(c, layout.position);
     for (RowSet set : AllRowSets()) {
-      SCOPED_TRACE(Utf8(spec.paragraph) + " " + Name(set));
+      SCOPED_TRACE(Utf8(layout.paragraph) + " " + Name(set));
       const Collection* expected = nullptr;
-      for (const Collection& col : spec.collections)
+      for (const Collection& col : layout.collections)
         if (col.set == set) expected = &col;
       std::vector<Row> loaded = Values(*t, set);
       if (!expected) {
@@ -66,9 +66,9 @@ TEST(LoadedRows, EveryOlderEditionHoldsThe1991To2002Files) {
 }
 
 TEST(LoadedRows, RowTotalsOfBothSets) {
-  auto total = [](const std::vector<TableSpec>& specs) {
+  auto total = [](const std::vector<TableLayout>& layouts) {
     std::int32_t n = 0;
-    for (const TableSpec& s : specs)
+    for (const TableLayout& s : layouts)
       for (const Collection& c : s.collections) n += c.rows;
     return n;
   };

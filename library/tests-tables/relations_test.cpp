@@ -285,16 +285,16 @@ void ExpectOrdered(Honorartafel& t, RowSet set, bool older) {
 
 TEST(Relations, EveryCollectionRisesDownItsColumnsAndAcrossItsRows) {
   Ref<Honorarberechnung> c = Calc(7);
-  for (const TableSpec& s : Tables2009())
+  for (const TableLayout& s : Tables2009())
     ExpectOrdered(*Table(c, s.position), RowSet::R2009, false);
   c->AusgabeGewaehlt(6);
-  for (const TableSpec& s : Tables2002())
+  for (const TableLayout& s : Tables2002())
     for (const Collection& col : s.collections) ExpectOrdered(*Table(c, s.position), col.set, true);
 }
 
 TEST(Relations, ContinuationSetsBeginWithTheLast2002Row) {
   Ref<Honorarberechnung> c = Calc(6);
-  for (const TableSpec& s : Tables2002()) {
+  for (const TableLayout& s : Tables2002()) {
     Ref<Honorartafel> t = Table(c, s.position);
     std::vector<Row> base = Values(*t, RowSet::R2002);
     for (const Collection& col : s.collections) {

@@ -8,9 +8,9 @@
 namespace fenu::testing {
 namespace {
 
-void ExpectPositions(Honorarberechnung& c, const std::vector<TableSpec>& specs) {
-  ASSERT_EQ(c.Honorartafeln()->Count(), static_cast<std::int32_t>(specs.size()));
-  for (const TableSpec& s : specs) {
+void ExpectPositions(Honorarberechnung& c, const std::vector<TableLayout>& layouts) {
+  ASSERT_EQ(c.Honorartafeln()->Count(), static_cast<std::int32_t>(layouts.size()));
+  for (const TableLayout& s : layouts) {
     Ref<Honorartafel> t = c.Honorartafeln()->Item(s.position);
     EXPECT_EQ(t->Index, s.position);
     EXPECT_EQ(t->Paragraph(), s.paragraph);
@@ -35,13 +35,13 @@ TEST(Selection, EveryParagraphSelectsItsTableAfterEveryLoad) {
 
 TEST(Selection, ContinuationFlagsFollowTheSetsEachTableHas) {
   Ref<Honorarberechnung> c = MakeRef<Honorarberechnung>();
-  for (const TableSpec& s : Tables2009()) {
+  for (const TableLayout& s : Tables2009()) {
     Ref<Honorartafel> t = Table(c, s.position);
     EXPECT_FALSE(t->RifT() || t->AHO() || t->HIV()) << Utf8(s.paragraph);
   }
   for (std::int16_t edition : {4, 5, 6}) {
     c->AusgabeGewaehlt(edition);
-    for (const TableSpec& s : Tables2002()) {
+    for (const TableLayout& s : Tables2002()) {
       Ref<Honorartafel> t = Table(c, s.position);
       const bool y2002 = edition == 6;
       EXPECT_EQ(t->RifT() != kFalse, y2002 && Has(s, RowSet::RIFT)) << Utf8(s.paragraph);

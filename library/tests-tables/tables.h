@@ -15,15 +15,15 @@ struct Collection {
   std::int32_t rows;
 };
 
-struct TableSpec {
+struct TableLayout {
   std::int16_t position;
   const char16_t* paragraph;
   const char16_t* selector;  // the paragraph text as TafelXLA takes it
   std::vector<Collection> collections;
 };
 
-inline const std::vector<TableSpec>& Tables2009() {
-  static const std::vector<TableSpec> t = {
+inline const std::vector<TableLayout>& Tables2009() {
+  static const std::vector<TableLayout> t = {
       {1, u"§ 20", u"20", {{RowSet::R2009, "tables2009/data/p20.csv", 23}}},
       {2, u"§ 21", u"21", {{RowSet::R2009, "tables2009/data/p21.csv", 36}}},
       {3, u"§ 28", u"28", {{RowSet::R2009, "tables2009/data/p28.csv", 26}}},
@@ -50,8 +50,8 @@ inline const std::vector<TableSpec>& Tables2009() {
 #define FENU_ENG(t, c) "tables-engineering/data/" t "/" c ".csv"
 
 // Rows of 2002, 1996 and 1991 (in this order), then the continuation sets the table has.
-inline const std::vector<TableSpec>& Tables2002() {
-  static const std::vector<TableSpec> t = {
+inline const std::vector<TableLayout>& Tables2002() {
+  static const std::vector<TableLayout> t = {
       {1,
        u"§ 16",
        u"16",
@@ -200,8 +200,8 @@ inline const std::vector<TableSpec>& Tables2002() {
 #undef FENU_PLAN
 #undef FENU_ENG
 
-inline bool Has(const TableSpec& spec, RowSet set) {
-  for (const Collection& c : spec.collections)
+inline bool Has(const TableLayout& layout, RowSet set) {
+  for (const Collection& c : layout.collections)
     if (c.set == set) return true;
   return false;
 }
