@@ -1,37 +1,89 @@
-# Tests of the Windows builds. The 64-bit build runs its tests under wine64 in a prefix
-# that the fixture "wineprefix" makes fresh for every test run; the 32-bit build cannot
-# run on these machines, so it registers no run-time tests.
+# Tests of the Windows builds under Wine, one definition for both architectures: the 64-bit
+# build runs under the system's wine64, the 32-bit build under a private 32-bit Wine
+# (tools/wine32-setup.sh, cached in this build tree) served by the system's wineserver64.
+# The prefixes are made fresh for every test run by the fixtures below.
+#
+# Whether this kernel executes 32-bit programs is decided once, here, by a tiny 32-bit
+# program. Where it refuses them ("Exec format error"), every Wine test of the 32-bit build
+# is registered as a test that reports itself skipped, with the reason; any other failure
+# (of the probe, the download or a prefix) fails the tests.
 set(FENU_WINE_TESTS OFF)
-if(WIN32 AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+set(FENU_WINE_SKIP "")
+if(WIN32)
   set(FENU_WINE_TESTS ON)
-  set(FENU_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(FENU_WINE_ARCH win64)
+  else()
+    set(FENU_WINE_ARCH win32)
+  endif()
   set(FENU_WINE_RUN ${PROJECT_SOURCE_DIR}/tools/wine-run.sh)
+  set(FENU_WINE32_DIR ${CMAKE_BINARY_DIR}/wine32)
+  set(FENU_WINE_ENV "FENU_WINE_ARCH=${FENU_WINE_ARCH}")
+  if(FENU_WINE_ARCH STREQUAL "win32")
+    list(APPEND FENU_WINE_ENV "FENU_WINE32_ROOT=${FENU_WINE32_DIR}/root")
+    execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/wine32-setup.sh probe
+      RESULT_VARIABLE probe_status ERROR_VARIABLE probe_message OUTPUT_QUIET)
+    if(probe_status EQUAL 3)
+      string(STRIP "${probe_message}" FENU_WINE_SKIP)
+      message(STATUS "Wine tests of the 32-bit build are skipped: ${FENU_WINE_SKIP}")
+    endif()
+  endif()
   set(CMAKE_CROSSCOMPILING_EMULATOR ${FENU_WINE_RUN})
-  add_test(NAME wineprefix.create COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh create ${FENU_WINEPREFIX})
-  set_tests_properties(wineprefix.create PROPERTIES FIXTURES_SETUP wineprefix TIMEOUT 300)
-  add_test(NAME wineprefix.stop COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh stop ${FENU_WINEPREFIX})
-  set_tests_properties(wineprefix.stop PROPERTIES FIXTURES_CLEANUP wineprefix)
-
+  set(FENU_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   # Tests that drive windows get a prefix of their own: Wine starts a prefix's desktop
   # process once, with the display of whichever program comes first, so windows shown in
   # the display-less shared prefix would never appear on the Xvfb display.
   set(FENU_WINEPREFIX_DISPLAY ${CMAKE_BINARY_DIR}/wineprefix-display)
-  add_test(NAME wineprefix-display.create
-    COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh create ${FENU_WINEPREFIX_DISPLAY})
-  set_tests_properties(wineprefix-display.create PROPERTIES FIXTURES_SETUP wineprefix_display TIMEOUT 300)
-  add_test(NAME wineprefix-display.stop
-    COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh stop ${FENU_WINEPREFIX_DISPLAY})
-  set_tests_properties(wineprefix-display.stop PROPERTIES FIXTURES_CLEANUP wineprefix_display)
+endif()
+
+# fenu_wine_skipped(NAME): the test NAME reports itself skipped with the reason.
+function(fenu_wine_skipped name)
+  add_test(NAME ${name} COMMAND bash -c "echo \"skipped: $1\"; exit 77" skip "${FENU_WINE_SKIP}")
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS wine-skipped)
+endfunction()
+
+if(FENU_WINE_TESTS)
+  if(FENU_WINE_SKIP)
+    fenu_wine_skipped(wine.runtime)
+  else()
+    set(runtime_fixture "")
+    if(FENU_WINE_ARCH STREQUAL "win32")
+      # The private 32-bit Wine: fetched once, then reused; every Wine test needs it.
+      add_test(NAME wine.runtime COMMAND bash ${PROJECT_SOURCE_DIR}/tools/wine32-setup.sh ensure ${FENU_WINE32_DIR})
+      set_tests_properties(wine.runtime PROPERTIES FIXTURES_SETUP wine_runtime TIMEOUT 900
+        RESOURCE_LOCK wine_runtime)
+      set(runtime_fixture wine_runtime)
+    endif()
+    set(FENU_WINE_RUNTIME_FIXTURE ${runtime_fixture})
+    foreach(p wineprefix wineprefix-display)
+      string(REPLACE "-" "_" fixture ${p})
+      add_test(NAME ${p}.create COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh create ${CMAKE_BINARY_DIR}/${p})
+      set_tests_properties(${p}.create PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT 300
+        ENVIRONMENT "${FENU_WINE_ENV}")
+      if(runtime_fixture)
+        set_tests_properties(${p}.create PROPERTIES FIXTURES_REQUIRED ${runtime_fixture})
+      endif()
+      add_test(NAME ${p}.stop COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh stop ${CMAKE_BINARY_DIR}/${p})
+      set_tests_properties(${p}.stop PROPERTIES FIXTURES_CLEANUP ${fixture} ENVIRONMENT "${FENU_WINE_ENV}")
+    endforeach()
+  endif()
 endif()
 
 # fenu_add_wine_test(NAME n COMMAND cmd... [DISPLAY] [TIMEOUT s] [WORKING_DIRECTORY d] [PREFIX dir])
-# A test under Wine in the shared test prefix (with DISPLAY: the shared display prefix),
-# or with PREFIX in a prefix of the caller's own (which the caller's own fixture makes). Without DISPLAY it runs with no X display,
-# so that a message box it does not drive fails at once instead of waiting for a click.
-# With DISPLAY it gets the Xvfb display that the test command provides (tools/test.sh).
+# A test under Wine, of this build's architecture, in the shared test prefix (with DISPLAY:
+# the shared display prefix), or with PREFIX in a prefix of the caller's own (which the
+# caller's own fixture makes). Without DISPLAY it runs with no X display, so that a message
+# box it does not drive fails at once instead of waiting for a click. With DISPLAY it gets
+# the Xvfb display that the test command provides (tools/test.sh).
+# Tests see FENU_WINE_ARCH (win32 or win64), which tools/wine-run.sh and
+# tools/wine-prefix.sh follow.
 function(fenu_add_wine_test)
   cmake_parse_arguments(T "DISPLAY" "NAME;TIMEOUT;WORKING_DIRECTORY;PREFIX" "COMMAND" ${ARGN})
   if(NOT FENU_WINE_TESTS)
+    return()
+  endif()
+  if(FENU_WINE_SKIP)
+    fenu_wine_skipped(${T_NAME})
     return()
   endif()
   if(NOT T_TIMEOUT)
@@ -42,23 +94,26 @@ function(fenu_add_wine_test)
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_COMMAND} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
   set(prefix ${FENU_WINEPREFIX})
-  set(fixture wineprefix)
+  set(fixtures wineprefix)
   if(T_DISPLAY)
     set(prefix ${FENU_WINEPREFIX_DISPLAY})
-    set(fixture wineprefix_display)
+    set(fixtures wineprefix_display)
   endif()
   if(T_PREFIX)
     set(prefix ${T_PREFIX})
-    set(fixture "")
+    set(fixtures "")
   endif()
-  set(env "WINEPREFIX=${prefix}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
+  if(FENU_WINE_RUNTIME_FIXTURE)
+    list(APPEND fixtures ${FENU_WINE_RUNTIME_FIXTURE})
+  endif()
+  set(env ${FENU_WINE_ENV} "WINEPREFIX=${prefix}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
   if(NOT T_DISPLAY)
     list(APPEND env "DISPLAY=")
   endif()
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
-  if(fixture)
-    set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED ${fixture})
+  if(fixtures)
+    set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED "${fixtures}")
   endif()
   if(T_DISPLAY)
     set_tests_properties(${T_NAME} PROPERTIES LABELS display RESOURCE_LOCK display)

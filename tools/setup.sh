@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   mingw-w64-tools binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 libwine-dev
+  libc6-i386 lib32gcc-s1 libz-mingw-w64 binutils
   xvfb x11-utils xauth
   imagemagick
 )

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# wine-prefix.sh create DIR: a fresh 64-bit Wine prefix in DIR (an old one is removed first).
+# wine-prefix.sh create DIR: a fresh Wine prefix in DIR (an old one is removed first), 64-bit
+#                            or, with FENU_WINE_ARCH=win32, 32-bit for the private 32-bit Wine.
 # wine-prefix.sh stop DIR:   ends the prefix's wineserver.
 set -eu
 cmd=$1 dir=$2
-export WINEPREFIX=$dir WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+arch=${FENU_WINE_ARCH:-win64}
+export WINEPREFIX=$dir WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 case "$cmd" in
   create)
     if [ -d "$dir" ]; then wineserver -k 2>/dev/null || true; rm -rf "$dir"; fi
     DISPLAY= "$(dirname "$0")/wine-run.sh" wineboot -i >/dev/null 2>&1
     wineserver -w
     test -f "$dir/system.reg"
-    echo "wine prefix ready: $dir"
+    if [ "$arch" = win32 ] && ! grep -q '^#arch=win32' "$dir/system.reg"; then
+      echo "wine-prefix.sh: $dir is not a 32-bit prefix" >&2; exit 1
+    fi
+    echo "wine prefix ready ($arch): $dir"
     ;;
   stop)
     wineserver -k 2>/dev/null || true

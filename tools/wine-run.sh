@@ -1,9 +1,27 @@
 #!/usr/bin/env bash
-# Runs a 64-bit Windows program under Wine (the emulator of the win64 build's tests).
+# Runs a Windows program under Wine: the system's wine64 for the 64-bit build, or, with
+# FENU_WINE_ARCH=win32, the private 32-bit Wine of tools/wine32-setup.sh (its root in
+# FENU_WINE32_ROOT, by default build/wine32/root), served by the system's wineserver64.
+# It is the emulator of the Windows builds' tests.
 set -u
-WINE64=${WINE64:-}
-if [ -z "$WINE64" ]; then
-  if command -v wine64 >/dev/null 2>&1; then WINE64=$(command -v wine64); else WINE64=/usr/lib/wine/wine64; fi
-fi
 export WINEDEBUG=${WINEDEBUG:--all}
-exec "$WINE64" "$@"
+case "${FENU_WINE_ARCH:-win64}" in
+  win64)
+    WINE64=${WINE64:-}
+    if [ -z "$WINE64" ]; then
+      if command -v wine64 >/dev/null 2>&1; then WINE64=$(command -v wine64); else WINE64=/usr/lib/wine/wine64; fi
+    fi
+    exec "$WINE64" "$@"
+    ;;
+  win32)
+    root=${FENU_WINE32_ROOT:-$(cd "$(dirname "$0")/.." && pwd)/build/wine32/root}
+    if [ ! -x "$root/usr/lib/wine/wine" ]; then
+      echo "wine-run.sh: no 32-bit Wine in $root (tools/wine32-setup.sh ensure)" >&2
+      exit 127
+    fi
+    export WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver64}
+    export LD_LIBRARY_PATH=$root/usr/lib/i386-linux-gnu:$root/lib/i386-linux-gnu${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+    exec "$root/usr/lib/wine/wine" "$@"
+    ;;
+  *) echo "wine-run.sh: FENU_WINE_ARCH must be win32 or win64" >&2; exit 2 ;;
+esac
