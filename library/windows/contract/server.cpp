@@ -37,8 +37,12 @@ const ClassEntry kClasses[] = {
 };
 constexpr int kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
 
-// One factory per class. The factories are static: they do not keep the server loaded;
-// LockServer does.
+// The references that clients hold on the class factories, all together: a held factory
+// keeps the server loaded, as do LockServer and the objects alive.
+LONG g_factory_refs = 0;
+
+// One factory per class. The factories themselves are static; their references are counted
+// so that DllCanUnloadNow refuses while a client holds one.
 class ClassFactory final : public IClassFactory {
  public:
   ClassFactory() = default;
@@ -48,13 +52,25 @@ class ClassFactory final : public IClassFactory {
     if (!out) return E_POINTER;
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
       *out = static_cast<IClassFactory*>(this);
+      AddRef();
       return S_OK;
     }
     *out = nullptr;
     return E_NOINTERFACE;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP_(ULONG) AddRef() override {
+    InterlockedIncrement(&g_factory_refs);
+    return static_cast<ULONG>(InterlockedIncrement(&refs_));
+  }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG n = InterlockedDecrement(&refs_);
+    if (n < 0) {  // more releases than references: ignored
+      InterlockedIncrement(&refs_);
+      return 0;
+    }
+    InterlockedDecrement(&g_factory_refs);
+    return static_cast<ULONG>(n);
+  }
 
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** out) override {
     if (!out) return E_POINTER;
@@ -69,6 +85,7 @@ class ClassFactory final : public IClassFactory {
 
  private:
   const CLSID* clsid_ = nullptr;
+  LONG refs_ = 0;
 };
 
 ClassFactory g_factories[kClassCount];
@@ -228,7 +245,9 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* out) {
   return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-STDAPI DllCanUnloadNow() { return fenu_com::LiveObjects() == 0 ? S_OK : S_FALSE; }
+STDAPI DllCanUnloadNow() {
+  return fenu_com::LiveObjects() == 0 && fenu_com::g_factory_refs == 0 ? S_OK : S_FALSE;
+}
 
 STDAPI DllRegisterServer() {
   HRESULT hr = fenu_com::RegisterAll();

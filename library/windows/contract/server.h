@@ -32,7 +32,8 @@ HRESULT LoadOwnTypeLib(ITypeLib** out);
 HRESULT CreateInstance(REFCLSID clsid, REFIID riid, void** out);
 
 // The number of automation objects alive plus the server locks held (see ServerLock).
-// DllCanUnloadNow allows unloading exactly when this is 0.
+// DllCanUnloadNow allows unloading exactly when this is 0 and no client holds a class
+// factory.
 long LiveObjects();
 
 // IClassFactory::LockServer: true takes a server lock, false releases one.

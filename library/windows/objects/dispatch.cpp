@@ -24,6 +24,37 @@ HRESULT CopyValue(const VARIANT* in, VARIANT* out) {
   return S_OK;
 }
 
+// How many objects deep a value argument's default value is followed.
+constexpr int kDefaultValueLevels = 4;
+
+// The default value of an object argument: its DISPID_VALUE property, by value. An object
+// without IDispatch, Nothing, or one whose default value cannot be read is a type mismatch.
+HRESULT DefaultValue(const VARIANT& obj, VARIANT* out) {
+  VariantInit(out);
+  IDispatch* d = nullptr;
+  if (V_VT(&obj) == VT_DISPATCH) {
+    d = V_DISPATCH(&obj);
+    if (d) d->AddRef();
+  } else if (V_UNKNOWN(&obj) &&
+             FAILED(V_UNKNOWN(&obj)->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&d)))) {
+    d = nullptr;
+  }
+  if (!d) return DISP_E_TYPEMISMATCH;
+  DISPPARAMS none{};
+  VARIANT value;
+  VariantInit(&value);
+  HRESULT hr = d->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                         &value, nullptr, nullptr);
+  d->Release();
+  if (FAILED(hr)) {
+    VariantClear(&value);
+    return hr == E_OUTOFMEMORY ? hr : DISP_E_TYPEMISMATCH;
+  }
+  hr = CopyValue(&value, out);
+  VariantClear(&value);
+  return hr;
+}
+
 }  // namespace
 
 bool IsMissing(const VARIANT* v) {
@@ -46,6 +77,14 @@ HRESULT ConvertValue(const VARIANT* in, VARTYPE vt, bool optional, VARIANT* out)
   VARIANT src;
   HRESULT hr = CopyValue(ReadThrough(in), &src);
   if (FAILED(hr)) return hr;
+  // An object stands for its default value, which may be an object again (a few levels).
+  for (int level = 0; V_VT(&src) == VT_DISPATCH || V_VT(&src) == VT_UNKNOWN; ++level) {
+    VARIANT value;
+    hr = level < kDefaultValueLevels ? DefaultValue(src, &value) : DISP_E_TYPEMISMATCH;
+    VariantClear(&src);
+    if (FAILED(hr)) return hr;
+    src = value;
+  }
   const VARTYPE t = V_VT(&src);
   if ((t & VT_ARRAY) || t == VT_DISPATCH || t == VT_UNKNOWN || t == VT_NULL || t == VT_ERROR ||
       t == VT_RECORD) {
@@ -152,10 +191,37 @@ void FillException(HRESULT hr, EXCEPINFO* excep) {
   if (!excep->bstrSource) excep->bstrSource = SysAllocString(L"fenu");
 }
 
+// The member m, which takes no parameters and gives an object, called with arguments: the
+// arguments go to the object's default member, whose result or failure is the call's.
+HRESULT InvokeDefaultOfResult(const Member& m, void* itf, LCID lcid, DISPPARAMS* params,
+                              VARIANT* result, EXCEPINFO* excep, UINT* arg_err) {
+  if (result) VariantInit(result);
+  VARIANT obj;
+  VariantInit(&obj);
+  bool called = false;
+  HRESULT hr = m.call(itf, Args{}, 0, &obj, nullptr, called);
+  if (FAILED(hr)) {
+    VariantClear(&obj);
+    if (!called) return hr;
+    FillException(hr, excep);
+    return DISP_E_EXCEPTION;
+  }
+  IDispatch* d = V_VT(&obj) == VT_DISPATCH ? V_DISPATCH(&obj) : nullptr;
+  if (!d) {
+    VariantClear(&obj);
+    return DISP_E_BADPARAMCOUNT;  // Nothing takes no arguments
+  }
+  hr = d->Invoke(DISPID_VALUE, IID_NULL, lcid, DISPATCH_METHOD | DISPATCH_PROPERTYGET, params,
+                 result, excep, arg_err);
+  VariantClear(&obj);
+  return hr;
+}
+
 }  // namespace
 
-HRESULT InvokeTable(const MemberTable& table, void* itf, DISPID id, REFIID riid, WORD flags,
-                    DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep, UINT* arg_err) {
+HRESULT InvokeTable(const MemberTable& table, void* itf, DISPID id, REFIID riid, LCID lcid,
+                    WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
+                    UINT* arg_err) {
   if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
   DISPPARAMS none{};
   const DISPPARAMS& dp = params ? *params : none;
@@ -176,6 +242,8 @@ HRESULT InvokeTable(const MemberTable& table, void* itf, DISPID id, REFIID riid,
     }
     if (dp.cArgs != m->params) return DISP_E_BADPARAMCOUNT;
   } else {
+    if (m->params == 0 && m->object_result && dp.cArgs > 0)
+      return InvokeDefaultOfResult(*m, itf, lcid, params, result, excep, arg_err);
     if (dp.cNamedArgs) return DISP_E_NONAMEDARGS;
     if (dp.cArgs > m->params || dp.cArgs < unsigned(m->params - m->optional))
       return DISP_E_BADPARAMCOUNT;

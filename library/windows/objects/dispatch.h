@@ -36,6 +36,7 @@ struct Member {
   Kind kind;
   std::uint8_t params;    // parameters, result excluded
   std::uint8_t optional;  // the trailing ones that may be left out
+  bool object_result;     // the result is an object with IDispatch (it may have a default member)
   Thunk call;
 };
 
@@ -45,14 +46,20 @@ struct MemberTable {
 };
 
 // IDispatch::Invoke over a member table; itf is the interface the thunks call through.
-HRESULT InvokeTable(const MemberTable& table, void* itf, DISPID id, REFIID riid, WORD flags,
-                    DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep, UINT* arg_err);
+// A get or method without parameters whose result is an object, called with arguments,
+// runs and passes the arguments on to the default member (DISPID_VALUE) of that object, so
+// that calc.Honorartafeln(3) means calc.Honorartafeln.Item(3).
+HRESULT InvokeTable(const MemberTable& table, void* itf, DISPID id, REFIID riid, LCID lcid,
+                    WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
+                    UINT* arg_err);
 
 // ---- argument conversion -------------------------------------------------------------
 
 // Converts one argument to vt (VT_BSTR, VT_I2, VT_I4, VT_R8, VT_BOOL) as automation does:
 // by-reference values are read through, texts are parsed in the user's locale, numbers
-// that do not fit give DISP_E_OVERFLOW, objects, arrays and null DISP_E_TYPEMISMATCH.
+// that do not fit give DISP_E_OVERFLOW, an object stands for its default value (its
+// DISPID_VALUE property, converted in turn), arrays, null and objects without a default
+// value give DISP_E_TYPEMISMATCH.
 // A left-out argument (null or VT_ERROR/DISP_E_PARAMNOTFOUND) gives the empty value when
 // optional, else DISP_E_PARAMNOTOPTIONAL.
 HRESULT ConvertValue(const VARIANT* in, VARTYPE vt, bool optional, VARIANT* out);
@@ -206,12 +213,21 @@ struct Signature<HRESULT (STDMETHODCALLTYPE C::*)(A...)> {
   using Arg = std::tuple_element_t<N, std::tuple<A...>>;
 };
 
+template <class P>
+struct IsDispatchOut : std::false_type {};
+template <class I>
+struct IsDispatchOut<I**> : std::bool_constant<std::is_base_of_v<IDispatch, I>> {};
+
 template <Kind K, bool Bool, auto M>
 struct Bind {
   using S = Signature<decltype(M)>;
   static constexpr bool has_result = K == Kind::Get || K == Kind::MethodResult;
   static constexpr unsigned params = S::arity - (has_result ? 1 : 0);
   static_assert(params <= Args::kMax);
+  static constexpr bool object_result = [] {
+    if constexpr (has_result) return IsDispatchOut<typename S::template Arg<params>>::value;
+    else return false;
+  }();
 
   static HRESULT Call(void* itf, const Args& args, unsigned first_optional, VARIANT* result,
                       UINT* arg_err, bool& called) {
@@ -252,7 +268,8 @@ struct Bind {
 template <Kind K, bool Bool, auto M>
 constexpr Member Row(DISPID id, unsigned optional = 0) {
   return Member{id, K, static_cast<std::uint8_t>(Bind<K, Bool, M>::params),
-                static_cast<std::uint8_t>(optional), &Bind<K, Bool, M>::Call};
+                static_cast<std::uint8_t>(optional), Bind<K, Bool, M>::object_result,
+                &Bind<K, Bool, M>::Call};
 }
 
 }  // namespace fenu_com

@@ -44,7 +44,9 @@ class PeerBase {
  protected:
   ~PeerBase() = default;
 };
-extern const IID IID_FenuPeer;
+// The private identifier is this module's own: another loaded copy of fenu.dll has a
+// different one, so that its objects are foreign here like anyone else's.
+const IID& PeerIid() noexcept;
 
 // Texts.
 inline fenu::Text FromBstr(BSTR b) {
@@ -64,7 +66,7 @@ template <class E>
 fenu::Ref<E> EngineOf(IUnknown* p) {
   if (!p) return nullptr;
   PeerBase* peer = nullptr;
-  if (FAILED(p->QueryInterface(IID_FenuPeer, reinterpret_cast<void**>(&peer))) || !peer)
+  if (FAILED(p->QueryInterface(PeerIid(), reinterpret_cast<void**>(&peer))) || !peer)
     throw fenu::Error(fenu::kTypeMismatch);
   E* e = dynamic_cast<E*>(peer->engine_object());
   if (!e) throw fenu::Error(fenu::kTypeMismatch);
@@ -103,7 +105,7 @@ class Peer : public Itf, public ISupportErrorInfo, public PeerBase {
       *out = static_cast<Itf*>(this);
     } else if (IsEqualIID(riid, IID_ISupportErrorInfo)) {
       *out = static_cast<ISupportErrorInfo*>(this);
-    } else if (IsEqualIID(riid, IID_FenuPeer)) {
+    } else if (IsEqualIID(riid, PeerIid())) {
       *out = static_cast<PeerBase*>(this);
       return S_OK;  // no reference: a private question of the library
     } else {
@@ -143,11 +145,11 @@ class Peer : public Itf, public ISupportErrorInfo, public PeerBase {
     ti->Release();
     return hr;
   }
-  STDMETHODIMP Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params,
+  STDMETHODIMP Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
                       VARIANT* result, EXCEPINFO* excep, UINT* arg_err) override {
     try {
-      return InvokeTable(Derived::Members(), static_cast<Itf*>(this), id, riid, flags, params,
-                         result, excep, arg_err);
+      return InvokeTable(Derived::Members(), static_cast<Itf*>(this), id, riid, lcid, flags,
+                         params, result, excep, arg_err);
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     } catch (...) {

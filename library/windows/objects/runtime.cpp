@@ -1,15 +1,27 @@
 // What the automation objects share: the live count, the type information, error
 // information and the conversions of texts and positions.
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "peer.h"
 
 namespace fenu_com {
 
-// {5C1E7A43-93D2-4F4B-9E61-0B8A27D4C3F0}: never leaves the library.
-const IID IID_FenuPeer = {0x5c1e7a43, 0x93d2, 0x4f4b, {0x9e, 0x61, 0x0b, 0x8a, 0x27, 0xd4, 0xc3, 0xf0}};
-
 namespace {
+
+// {5C1E7A43-93D2-4F4B-....-............} with the address of this very variable in the last
+// eight bytes (as far as it goes): unique to each module loaded in the process, fixed for
+// its lifetime, and never leaves the library.
+IID MakePeerIid(const void* self) {
+  IID iid = {0x5c1e7a43, 0x93d2, 0x4f4b, {0x9e, 0x61, 0x0b, 0x8a, 0x27, 0xd4, 0xc3, 0xf0}};
+  const auto address = reinterpret_cast<std::uintptr_t>(self);
+  static_assert(sizeof address <= sizeof iid.Data4);
+  std::memcpy(iid.Data4, &address, sizeof address);
+  return iid;
+}
+const IID peer_iid = MakePeerIid(&peer_iid);
+
 LONG live_objects = 0;
 LONG server_locks = 0;
 
@@ -22,6 +34,8 @@ TypeInfoCache cache[16];
 unsigned cached = 0;
 ITypeLib* own_typelib = nullptr;
 }  // namespace
+
+const IID& PeerIid() noexcept { return peer_iid; }
 
 void ObjectCreated() { InterlockedIncrement(&live_objects); }
 void ObjectDestroyed() { InterlockedDecrement(&live_objects); }

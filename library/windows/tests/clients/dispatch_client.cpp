@@ -110,6 +110,193 @@ void Fee() {
   Check(item.vt == VT_DISPATCH && item.pdispVal == t.d, "Item and default member: one object");
 }
 
+// The object a call gave, as an Obj of its own (null when it gave none).
+IDispatch* ObjectOf(const Var& v) {
+  if (v.vt != VT_DISPATCH || !v.pdispVal) return nullptr;
+  v.pdispVal->AddRef();
+  return v.pdispVal;
+}
+
+// A property without parameters that gives an object, called with arguments: they go to
+// the default member of that object, as the platform's own dispatch does it.
+void DefaultOfResult() {
+  Obj calc(New<_Honorarberechnung>(CLSID_Honorarberechnung));
+  if (!calc.d) {
+    Check(false, "create Honorarberechnung");
+    return;
+  }
+  CheckHr(calc.Put(L"TafelXLA", Var(L"§ 34")), S_OK, "TafelXLA");
+  const Var sel = calc.Get(L"HonorartafelSelected");
+  Obj list(ObjectOf(calc.Get(L"Honorartafeln")));
+  if (!list.d) {
+    Check(false, "Honorartafeln");
+    return;
+  }
+  const Var item = list.Get(L"Item", {sel});
+  // calc.Honorartafeln(calc.HonorartafelSelected), with each flag a client may give.
+  for (WORD flags : {kGet, WORD(DISPATCH_PROPERTYGET), WORD(DISPATCH_METHOD)}) {
+    Call c;
+    calc.Do(c, L"Honorartafeln", flags, {sel});
+    CheckHr(c.hr, S_OK, "Honorartafeln(HonorartafelSelected)");
+    Check(c.result.vt == VT_DISPATCH && item.vt == VT_DISPATCH && c.result.pdispVal == item.pdispVal,
+          "Honorartafeln(n) is Honorartafeln.Item(n)");
+  }
+  // Two in a row: Honorartafeln(3).Leistungsphasen(1).Bezeichnung.
+  Call third;
+  calc.Do(third, L"Honorartafeln", kGet, {Var(3)});
+  Obj t3(ObjectOf(third.result));
+  Check(t3.d != nullptr, "Honorartafeln(3)");
+  if (t3.d) {
+    Call first;
+    t3.Do(first, L"Leistungsphasen", kGet, {Var(1)});
+    Obj phase(ObjectOf(first.result));
+    Obj phases(ObjectOf(t3.Get(L"Leistungsphasen")));
+    Obj want(phases.d ? ObjectOf(phases.Get(L"Item", {Var(1)})) : nullptr);
+    Check(phase.d && phase.d == want.d, "Honorartafeln(3).Leistungsphasen(1) is Item(1)");
+    if (phase.d) {
+      const Var name = phase.Get(L"Bezeichnung");
+      Check(name.vt == VT_BSTR && SysStringLen(name.bstrVal) > 0, "its Bezeichnung");
+    }
+  }
+  // The default member's failure is the call's: its status and its error information.
+  Call beyond;
+  calc.Do(beyond, L"Honorartafeln", kGet, {Var(99)});
+  CheckHr(beyond.hr, DISP_E_EXCEPTION, "Honorartafeln(99)");
+  CheckHr(beyond.excep.scode, Err(9), "Honorartafeln(99): a position the collection does not hold");
+  Check(beyond.excep.bstrSource && std::wstring(beyond.excep.bstrSource) == L"fenu.Honorartafeln",
+        "Honorartafeln(99): the collection's error information");
+  Call missing_key;
+  calc.Do(missing_key, L"Honorartafeln", kGet, {Var(L"kein")});
+  Check(missing_key.hr == DISP_E_EXCEPTION && missing_key.excep.scode == Err(5),
+        "Honorartafeln(\"kein\"): a missing key");
+  Call two;
+  calc.Do(two, L"Honorartafeln", kGet, {Var(1), Var(2)});
+  CheckHr(two.hr, DISP_E_BADPARAMCOUNT, "Honorartafeln(1, 2): Item takes one");
+  // Members that give no object keep refusing arguments.
+  const struct {
+    const Obj& o;
+    const wchar_t* name;
+    WORD flags;
+    const char* what;
+  } values[] = {
+      {calc, L"HonorartafelSelected", kGet, "HonorartafelSelected(1)"},
+      {calc, L"AddTafel01", DISPATCH_METHOD, "AddTafel01(1)"},
+      {t3, L"Grundhonorar", kGet, "Grundhonorar(1)"},
+      {list, L"Count", kGet, "Count(1)"},
+      {list, L"NewEnum", kGet, "NewEnum(1)"},
+  };
+  for (const auto& v : values) {
+    if (!v.o.d) continue;
+    Call c;
+    v.o.Do(c, v.name, v.flags, {Var(1)});
+    CheckHr(c.hr, DISP_E_BADPARAMCOUNT, v.what);
+  }
+  Var count = list.Get(L"Count");
+  Check(count.vt == VT_I4 && count.lVal == 18, "the collection is as it was");
+}
+
+// An object of the client's own, as a spreadsheet cell is: its default value (DISPID_VALUE,
+// a property get without arguments) is a number, or it has none.
+class Cell final : public IDispatch {
+ public:
+  explicit Cell(bool has_value) : has_value_(has_value) {}
+  STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
+      *out = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override { return --refs_; }  // lives on the stack
+  STDMETHODIMP GetTypeInfoCount(UINT* n) override {
+    *n = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return DISP_E_BADINDEX; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return DISP_E_UNKNOWNNAME;
+  }
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* dp, VARIANT* result,
+                      EXCEPINFO*, UINT*) override {
+    if (!has_value_ || id != DISPID_VALUE || !(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
+    if (dp && dp->cArgs) return DISP_E_BADPARAMCOUNT;
+    ++reads;
+    if (result) {
+      VariantInit(result);
+      result->vt = VT_I4;
+      result->lVal = 32000;
+    }
+    return S_OK;
+  }
+  ULONG refs() const { return refs_; }
+  int reads = 0;
+
+ private:
+  ULONG refs_ = 1;
+  bool has_value_;
+};
+
+// Value parameters take an object's default value, as the platform's conversions do.
+void ObjectArguments() {
+  Cell cell(true), none(false);
+  Obj calc(New<_Honorarberechnung>(CLSID_Honorarberechnung));
+  Obj rows(New<_Honorarzeilen2009>(CLSID_Honorarzeilen2009));
+  Obj zone(New<_Honorarzone>(CLSID_Honorarzone));
+  if (!calc.d || !rows.d || !zone.d) {
+    Check(false, "create the objects");
+    return;
+  }
+  calc.Put(L"TafelXLA", Var(L"§ 34"));
+  Obj list(ObjectOf(calc.Get(L"Honorartafeln")));
+  Obj t(list.d ? ObjectOf(list.Get(L"Item", {calc.Get(L"HonorartafelSelected")})) : nullptr);
+  if (!t.d) {
+    Check(false, "the table of § 34");
+    return;
+  }
+  CheckHr(t.Put(L"ZoneXLA", Var(L"I")), S_OK, "ZoneXLA");
+  CheckHr(t.Put(L"Honorarsatz", Var(50)), S_OK, "Honorarsatz");
+  // A double (by value), a by-reference double of a method, a 16-bit integer, a text.
+  CheckHr(t.Put(L"Eingangsangabe", Var::Object(&cell)), S_OK, "Eingangsangabe = the cell");
+  const Var value = t.Get(L"Eingangsangabe");
+  Check(value.vt == VT_R8 && value.dblVal == 32000, "Eingangsangabe reads back 32000");
+  CheckNear(t.Get(L"Grundhonorar").dblVal, 3024.1, "the fee of § 34, zone I, the cell's 32000, rate 50");
+  {
+    IDispatch* target = &cell;
+    Var byref;
+    byref.vt = VT_BYREF | VT_DISPATCH;
+    byref.ppdispVal = &target;
+    Obj row(ObjectOf(rows.Get(L"Add", {byref, Var(1), Var(2)})));
+    const Var s0 = row.d ? row.Get(L"Spalte0") : Var();
+    Check(s0.vt == VT_R8 && s0.dblVal == 32000, "row Add with the cell by reference as Spalte0");
+  }
+  CheckHr(zone.Put(L"Index", Var::Object(&cell)), S_OK, "Index = the cell");
+  const Var index = zone.Get(L"Index");
+  Check(index.vt == VT_I2 && index.iVal == 32000, "Index reads back 32000");
+  CheckHr(zone.Put(L"Zone", Var::Object(&cell)), S_OK, "Zone = the cell");
+  const Var text = zone.Get(L"Zone");
+  Check(text.vt == VT_BSTR && std::wstring(text.bstrVal) == L"32000", "Zone reads back \"32000\"");
+  Check(cell.reads == 4, "the cell's default value read once per argument");
+
+  // Without a default value: a type mismatch, and nothing changes.
+  Call c;
+  t.Do(c, L"Eingangsangabe", DISPATCH_PROPERTYPUT, {Var::Object(&none)});
+  CheckHr(c.hr, DISP_E_TYPEMISMATCH, "Eingangsangabe = an object without a default value");
+  Check(c.arg_err == 0, "the argument at fault");
+  const Var after = t.Get(L"Eingangsangabe");
+  Check(after.vt == VT_R8 && after.dblVal == 32000, "Eingangsangabe unchanged");
+  Call r;
+  rows.Do(r, L"Add", kGet, {Var(1), Var::Object(&none), Var(2)});
+  CheckHr(r.hr, DISP_E_TYPEMISMATCH, "row Add with an object without a default value");
+  Check(r.arg_err == 1, "the argument at fault: Spalte1");
+  Call n;
+  zone.Do(n, L"Zone", DISPATCH_PROPERTYPUT, {Var::Object(nullptr)});
+  CheckHr(n.hr, DISP_E_TYPEMISMATCH, "Zone = Nothing");
+  Check(cell.refs() == 1 && none.refs() == 1, "the library keeps no reference to the client's objects");
+}
+
 void Conversions() {
   Obj rows(New<_Honorarzeilen2009>(CLSID_Honorarzeilen2009));
   // Three arguments, then all eight with the optional ones left out.
@@ -301,6 +488,8 @@ int main(int argc, char** argv) {
   CoInitialize(nullptr);
   Names();
   Fee();
+  DefaultOfResult();
+  ObjectArguments();
   Conversions();
   Statuses();
   CheckHr(server.CanUnload(), S_OK, "DllCanUnloadNow after everything is released");

@@ -2,7 +2,7 @@
 //
 // The four exports by name; a class factory for each of the sixteen classes and
 // CLASS_E_CLASSNOTAVAILABLE for any other class; no aggregation; DllCanUnloadNow with live
-// objects and server locks; the version resource.
+// objects, held class factories and server locks; the version resource.
 #include <windows.h>
 #include <oleauto.h>
 
@@ -125,14 +125,28 @@ int wmain(int argc, wchar_t** argv) {
       ExpectHr(where + L": DllCanUnloadNow with a live object", can_unload(), S_FALSE);
       d->Release();
     }
-    ExpectHr(where + L": DllCanUnloadNow after the release", can_unload(), S_OK);
+    // The factory itself is an object of the library that the client holds.
+    ExpectHr(where + L": DllCanUnloadNow after the release, the factory held", can_unload(), S_FALSE);
 
     // Server locks.
     factory->LockServer(TRUE);
     ExpectHr(where + L": DllCanUnloadNow with a lock", can_unload(), S_FALSE);
     factory->LockServer(FALSE);
-    ExpectHr(where + L": DllCanUnloadNow after the unlock", can_unload(), S_OK);
+    ExpectHr(where + L": DllCanUnloadNow after the unlock, the factory held", can_unload(), S_FALSE);
     factory->Release();
+    ExpectHr(where + L": DllCanUnloadNow after the factory's release", can_unload(), S_OK);
+
+    // A lock outlives the factory it was taken on.
+    hr = get_class_object(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    if (SUCCEEDED(hr) && factory) {
+      factory->LockServer(TRUE);
+      factory->Release();
+      ExpectHr(where + L": DllCanUnloadNow with a lock, the factory released", can_unload(), S_FALSE);
+      get_class_object(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+      factory->LockServer(FALSE);
+      factory->Release();
+      ExpectHr(where + L": DllCanUnloadNow after the unlock", can_unload(), S_OK);
+    }
   }
 
   CheckVersion(argv[1]);

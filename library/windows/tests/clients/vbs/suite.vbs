@@ -167,6 +167,51 @@ Sub Refusals()
   On Error GoTo 0
 End Sub
 
+' A member without parameters that gives an object, called with arguments: they go to the
+' default member of that object.
+Sub DefaultOfResult()
+  Dim t, n
+  calc.TafelXLA = "§ 34"
+  Set t = calc.Honorartafeln(calc.HonorartafelSelected)
+  Check t Is tafeln.Item(calc.HonorartafelSelected), "calc.Honorartafeln(n) is Item(n)"
+  Check t.Paragraph = "§ 34", "calc.Honorartafeln(n) is the table of § 34"
+  n = calc.Honorartafeln(3).Leistungsphasen(1).Bezeichnung
+  Check n = tafeln.Item(3).Leistungsphasen.Item(1).Bezeichnung And n <> "", "two default members in one line"
+  Check calc.Honorartafeln(1).Honorarzonen(1).Zone = "I", "Honorarzonen(1) of Honorartafeln(1)"
+  On Error Resume Next
+  n = calc.Honorartafeln(99).Index
+  CheckErr 9, "calc.Honorartafeln(99)"
+  n = calc.Honorartafeln("kein").Index
+  CheckErr 5, "calc.Honorartafeln(""kein"")"
+  n = calc.HonorartafelSelected(1)
+  CheckErr 450, "a value property with an argument"
+  On Error GoTo 0
+End Sub
+
+' An object of the script's own with a default value, as a spreadsheet cell: a value
+' parameter takes that value.
+Class Cell
+  Public Default Property Get Value
+    Value = 32000
+  End Property
+End Class
+
+Class NoValue
+  Public Width
+End Class
+
+Sub ObjectArguments()
+  Dim rows, r
+  Set rows = CreateObject("fenu.Honorarzeilen2009")
+  Set r = rows.Add(New Cell, 1, 2)
+  Check r.Spalte0 = 32000, "row Add with an object whose default value is 32000"
+  On Error Resume Next
+  Set r = rows.Add(New NoValue, 1, 2)
+  CheckErr 13, "row Add with an object without a default value"
+  On Error GoTo 0
+  Check rows.Count = 1, "the refused Add appends nothing"
+End Sub
+
 Sub Editions()
   Dim t
   calc.AusgabeGewaehlt = 6
@@ -185,6 +230,8 @@ Fees
 Identity
 Collections
 Refusals
+DefaultOfResult
+ObjectArguments
 Editions
 Set tafeln = Nothing
 Set calc = Nothing
