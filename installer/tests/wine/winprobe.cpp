@@ -262,10 +262,11 @@ int Dump(HWND w) {
   GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gui);
   // No icon here: Wine passes neither WM_GETICON nor the class's icons to another
   // process; the window test reads the icons from the X window instead.
-  std::printf("window client=%ldx%ld minimize=%d maximize=%d sizable=%d owner=%d appwindow=%d toolwindow=%d\n",
-              client.right, client.bottom, (style & WS_MINIMIZEBOX) != 0, (style & WS_MAXIMIZEBOX) != 0,
-              (style & WS_THICKFRAME) != 0, GetWindow(w, GW_OWNER) != nullptr, (ex & WS_EX_APPWINDOW) != 0,
-              (ex & WS_EX_TOOLWINDOW) != 0);
+  std::printf(
+      "window client=%ldx%ld minimize=%d maximize=%d sizable=%d owner=%d appwindow=%d toolwindow=%d enabled=%d\n",
+      client.right, client.bottom, (style & WS_MINIMIZEBOX) != 0, (style & WS_MAXIMIZEBOX) != 0,
+      (style & WS_THICKFRAME) != 0, GetWindow(w, GW_OWNER) != nullptr, (ex & WS_EX_APPWINDOW) != 0,
+      (ex & WS_EX_TOOLWINDOW) != 0, IsWindowEnabled(w) != 0);
   int index = 0;
   for (HWND c : Children(w)) {
     RECT r;
