@@ -104,7 +104,9 @@ void WinMessageBoxes::Show(const std::string& text, Icon icon) {
     case Icon::Exclamation: style |= MB_ICONEXCLAMATION; break;
     case Icon::Information: style |= MB_ICONINFORMATION; break;
   }
-  MessageBoxA(nullptr, ToAnsi(text).c_str(), ToAnsi(texts::kTitle).c_str(), style);
+  // The wide form: the texts are UTF-8 (registry and path values in them were converted
+  // from the system code page when read), and the system code page may lack their umlauts.
+  MessageBoxW(nullptr, Wide(text).c_str(), Wide(texts::kTitle).c_str(), style);
 }
 
 void WinProcess::Terminate(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }

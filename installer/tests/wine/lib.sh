@@ -82,3 +82,30 @@ MSG_NO_EXCEL="Excel wurde nicht gefunden oder kein Zugriff auf Installationspfad
 MSG_NO_SOURCE="Quelldatei nicht gefunden. Wiederholen Sie die Installation  | oder wenden Sie sich an Quarbel"
 MSG_NO_LIBRARY="FENU Library nicht gefunden. Wiederholen Sie die Installation  | oder wenden Sie sich an Quarbel"
 MSG_NOT_FOUND="Datei nicht gefunden"
+
+# The next message box: its text, then "icon=… buttons=… modal=…"; its OK is pressed.
+box() { run "$PROBE" box "$TITLE" "${1:-60}" 2>/dev/null | tr -d '\r'; }
+
+# expect_box ICON TEXT: the next message box shows TEXT with the icon ICON (critical,
+# exclamation, information), the OK button alone, and is modal to the program.
+expect_box() {
+  local got
+  got=$(box)
+  expect_eq "$got" "$2"$'\n'"icon=$1 buttons=1:OK modal=task" "message box"
+}
+
+# use_locale NAME: the Windows programs started from here on run in the Unix locale NAME,
+# from which Wine takes the system code page ("de_DE.UTF-8" gives 1252, "ru_RU.UTF-8"
+# 1251, "ja_JP.UTF-8" 932). The locale is the C locale's data under that name, so that
+# Unix file names stay UTF-8 whichever locales the machine has.
+use_locale() {
+  local dir=$WORK/locales c
+  if [ ! -d "$dir/$1" ]; then
+    mkdir -p "$dir"
+    for c in /usr/lib/locale/C.utf8 /usr/lib/locale/C.UTF-8; do [ -d "$c" ] && break; done
+    if [ -d "$c" ]; then cp -r "$c" "$dir/$1"
+    else localedef --no-archive -i C -f UTF-8 "$dir/$1" || fail "cannot make the locale $1"; fi
+  fi
+  export LOCPATH=$dir
+  { export LC_ALL=$1; } 2>/dev/null  # bash itself looked for the locale before LOCPATH reached it
+}

@@ -6,9 +6,17 @@
 //   winprobe click CAPTION BUTTONTEXT    presses a button of the window
 //   winprobe shot CAPTION FILE.bmp       saves a picture of the window
 //   winprobe gone CAPTION SECONDS        waits until no such window is visible
+//   winprobe box TITLE SECONDS           like msgbox, and prints a second line with the
+//                                        box's icon, buttons and modality
+//   winprobe keys CAPTION KEY...         types keys (TAB, RETURN, ESCAPE, SPACE) into
+//                                        the window, which is brought to the front
+//   winprobe close CAPTION               clicks the window's close box
+//   winprobe acp                         prints the system code page of the "A" functions
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -114,6 +122,138 @@ const char* Ink(HWND control) {
   return red > 3 ? "red" : dark > 3 ? "black" : "none";
 }
 
+// Which standard icon a message box shows: its icon control's pixels on the screen
+// against each of the system's icons drawn here on the same background.
+std::string IconOf(HWND box) {
+  HWND control = nullptr;
+  for (HWND c : Children(box))
+    if (IsWindowVisible(c) && _wcsicmp(ClassOf(c).c_str(), L"Static") == 0 &&
+        (GetWindowLongPtrW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+      control = c;
+  if (!control) return "none";
+  RECT r;
+  GetClientRect(control, &r);
+  MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return "none";
+  const std::vector<DWORD> shown = Grab(r);
+  struct Candidate { const char* name; const wchar_t* id; };
+  const Candidate candidates[] = {{"critical", IDI_HAND},       {"exclamation", IDI_EXCLAMATION},
+                                  {"information", IDI_ASTERISK}, {"question", IDI_QUESTION},
+                                  {"application", IDI_APPLICATION}};
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  std::string best = "unknown";
+  double bestDistance = 1.5;  // mean difference per pixel and channel that still counts as the same picture
+  for (const Candidate& c : candidates) {
+    HICON icon = static_cast<HICON>(LoadImageW(nullptr, c.id, IMAGE_ICON, w, h, LR_SHARED));
+    if (!icon) continue;
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    const DWORD corner = shown[0];  // the box's background: the standard icons leave their corners clear
+    HBRUSH brush = CreateSolidBrush(RGB((corner >> 16) & 0xFF, (corner >> 8) & 0xFF, corner & 0xFF));
+    RECT all{0, 0, w, h};
+    FillRect(mem, &all, brush);
+    DeleteObject(brush);
+    DrawIconEx(mem, 0, 0, icon, w, h, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    const DWORD* drawn = static_cast<const DWORD*>(bits);
+    double sum = 0;
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (int shift : {0, 8, 16}) sum += std::abs(static_cast<int>((shown[i] >> shift) & 0xFF) - static_cast<int>((drawn[i] >> shift) & 0xFF));
+    const double distance = sum / (static_cast<double>(shown.size()) * 3);
+    std::fprintf(stderr, "icon %s: %.2f\n", c.name, distance);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = c.name;
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+  }
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return best;
+}
+
+// The visible buttons of a message box, as id:text in their order.
+std::string ButtonsOf(HWND box) {
+  std::string out;
+  for (HWND c : Children(box)) {
+    if (!IsWindowVisible(c) || _wcsicmp(ClassOf(c).c_str(), L"Button") != 0) continue;
+    if (!out.empty()) out += ",";
+    out += std::to_string(GetDlgCtrlID(c)) + ":" + OneLine(TextOf(c));
+  }
+  return out.empty() ? "none" : out;
+}
+
+struct ThreadWindows {
+  HWND box;
+  int enabled = 0, disabled = 0;
+};
+
+BOOL CALLBACK CountThreadWindow(HWND h, LPARAM p) {
+  auto* s = reinterpret_cast<ThreadWindows*>(p);
+  if (h == s->box || ClassOf(h) == L"IME") return TRUE;  // the input method's window is the system's
+  (IsWindowEnabled(h) ? s->enabled : s->disabled)++;
+  return TRUE;
+}
+
+// How a message box is modal: "task" when it has no owner, is not kept above every other
+// program's windows, and every other top-level window of its thread is disabled while it
+// shows; "system" when it is topmost; "owner" when it has an owner window; "none" when a
+// window of its thread stays usable.
+std::string ModalityOf(HWND box) {
+  if (GetWindowLongPtrW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) return "system";
+  if (GetWindow(box, GW_OWNER)) return "owner";
+  ThreadWindows s{box};
+  EnumThreadWindows(GetWindowThreadProcessId(box, nullptr), CountThreadWindow, reinterpret_cast<LPARAM>(&s));
+  std::fprintf(stderr, "thread windows: %d disabled, %d enabled\n", s.disabled, s.enabled);
+  return s.enabled == 0 ? "task" : "none";
+}
+
+void SendKey(WORD vk) {
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[1].ki.wVk = vk;
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, in, sizeof(INPUT));
+  Sleep(300);
+}
+
+// A press of the left mouse button at a point of the screen.
+void ClickAt(POINT p) {
+  SetCursorPos(p.x, p.y);
+  Sleep(200);
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(1, &in[0], sizeof(INPUT));
+  Sleep(100);
+  SendInput(1, &in[1], sizeof(INPUT));
+  Sleep(300);
+}
+
+// The middle of the window's close box, found by asking the window what lies where.
+bool CloseBoxPoint(HWND w, POINT* out) {
+  RECT r;
+  GetWindowRect(w, &r);
+  const int captionBottom = r.top + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFIXEDFRAME) + 4;
+  long sx = 0, sy = 0, n = 0;
+  for (int y = r.top; y < captionBottom; ++y)
+    for (int x = std::max(r.left, r.right - 120); x < r.right; ++x) {
+      DWORD_PTR hit = 0;
+      SendMessageTimeoutW(w, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000, &hit);
+      if (hit == HTCLOSE) { sx += x; sy += y; ++n; }
+    }
+  if (n == 0) return false;
+  *out = {static_cast<LONG>(sx / n), static_cast<LONG>(sy / n)};
+  return true;
+}
+
 int Dump(HWND w) {
   RECT client;
   GetClientRect(w, &client);
@@ -122,10 +262,11 @@ int Dump(HWND w) {
   GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gui);
   // No icon here: Wine passes neither WM_GETICON nor the class's icons to another
   // process; the window test reads the icons from the X window instead.
-  std::printf("window client=%ldx%ld minimize=%d maximize=%d sizable=%d owner=%d appwindow=%d toolwindow=%d\n",
-              client.right, client.bottom, (style & WS_MINIMIZEBOX) != 0, (style & WS_MAXIMIZEBOX) != 0,
-              (style & WS_THICKFRAME) != 0, GetWindow(w, GW_OWNER) != nullptr, (ex & WS_EX_APPWINDOW) != 0,
-              (ex & WS_EX_TOOLWINDOW) != 0);
+  std::printf(
+      "window client=%ldx%ld minimize=%d maximize=%d sizable=%d owner=%d appwindow=%d toolwindow=%d enabled=%d\n",
+      client.right, client.bottom, (style & WS_MINIMIZEBOX) != 0, (style & WS_MAXIMIZEBOX) != 0,
+      (style & WS_THICKFRAME) != 0, GetWindow(w, GW_OWNER) != nullptr, (ex & WS_EX_APPWINDOW) != 0,
+      (ex & WS_EX_TOOLWINDOW) != 0, IsWindowEnabled(w) != 0);
   int index = 0;
   for (HWND c : Children(w)) {
     RECT r;
@@ -165,10 +306,35 @@ int Shot(HWND w, const wchar_t* file) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 4) return 2;
+  if (argc == 2 && std::wstring(argv[1]) == L"acp") {
+    std::printf("%u\n", GetACP());
+    return 0;
+  }
+  if (argc < 3) return 2;
   const std::wstring cmd = argv[1], caption = argv[2];
+  if (cmd == L"keys" || cmd == L"close") {
+    HWND w = WaitFor(caption, false, 20);
+    if (!w) { std::printf("no window\n"); return 1; }
+    SetForegroundWindow(w);
+    Sleep(300);
+    if (cmd == L"close") {
+      POINT p;
+      if (!CloseBoxPoint(w, &p)) { std::printf("no close box\n"); return 1; }
+      ClickAt(p);
+      return 0;
+    }
+    for (int i = 3; i < argc; ++i) {
+      const std::wstring key = argv[i];
+      const WORD vk = key == L"TAB" ? VK_TAB : key == L"RETURN" ? VK_RETURN : key == L"ESCAPE" ? VK_ESCAPE
+                      : key == L"SPACE" ? VK_SPACE : 0;
+      if (!vk) { std::printf("unknown key\n"); return 2; }
+      SendKey(vk);
+    }
+    return 0;
+  }
+  if (argc < 4) return 2;
   const int seconds = _wtoi(argv[3]) > 0 ? _wtoi(argv[3]) : 20;
-  if (cmd == L"msgbox" || cmd == L"showing") {
+  if (cmd == L"msgbox" || cmd == L"showing" || cmd == L"box") {
     HWND box = WaitFor(caption, true, seconds);
     if (!box) { std::printf("no message box\n"); return 1; }
     Sleep(200);
@@ -176,6 +342,8 @@ int wmain(int argc, wchar_t** argv) {
     for (HWND c : Children(box))
       if (GetDlgCtrlID(c) == 0xFFFF) text = TextOf(c);
     std::printf("%s\n", OneLine(text).c_str());
+    if (cmd == L"box")
+      std::printf("icon=%s buttons=%s modal=%s\n", IconOf(box).c_str(), ButtonsOf(box).c_str(), ModalityOf(box).c_str());
     std::fflush(stdout);
     if (cmd == L"showing") return 0;
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));

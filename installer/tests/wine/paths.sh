@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Setup and library folders whose names hold blanks and characters beyond ASCII of the
+# system code page, under the code pages 1252, 1251 and 932: -i (after a wait for a
+# running Excel), the window, -d. The message boxes keep their umlauts under every code
+# page; the paths pass the registry, the file functions and the window intact.
+source "$(dirname "$0")/lib.sh"
+
+# The value AddInXLPath as the registry holds it (reg query prints in the console's code page).
+recorded_text() {
+  run reg export 'HKCU\Software\Quarbel\FENU-Talmesk' "$(win "$WORK/s/export.reg")" /y >/dev/null
+  iconv -f UTF-16 -t UTF-8 "$WORK/s/export.reg" | tr -d '\r' |
+    sed -n 's/^"AddInXLPath"="\(.*\)"$/\1/p' | sed 's/\\\\/\\/g'
+}
+
+# folders SETUPNAME LIBRARYNAME: the scenario's setup and library folders under these names.
+folders() {
+  SETUP_DIR=$WORK/s/$1 LIBRARY_DIR=$WORK/s/$2
+  mkdir -p "$SETUP_DIR" "$LIBRARY_DIR"
+  mv "$WORK/s/setup/Talmesk.xla" "$WORK/s/setup/fenu.dll" "$SETUP_DIR/"
+  SETUP=$(win "$SETUP_DIR") LIBRARY=$(win "$LIBRARY_DIR")
+  { grep -v -e '^library=' -e '^addin=' "$STANDIN_CONFIG"
+    echo "library=$LIBRARY"
+    echo "addin=FENU-Funktionen|$LIBRARY\\Talmesk.xla"; } > "$STANDIN_CONFIG.new"
+  mv "$STANDIN_CONFIG.new" "$STANDIN_CONFIG"
+  # reg.exe takes the name as Unicode; regedit would read a file without BOM in its code page.
+  run reg add 'HKCU\Software\Quarbel\FENU-Talmesk' /v AddInUserPath /d "$SETUP" /f >/dev/null
+}
+
+field() { sed -n "s/^$1|//p" "$2" | cut -d'|' -f1,2,8; }  # class|text|ink of control $1
+
+GOOD="Das AddIn ist installiert. Sie können die FENU-Funktionen nutzen"
+
+CASES=(
+  "de_DE.UTF-8;1252;Setup Ordner Äöü ß é;Excel Bibliothek Ä"
+  "ru_RU.UTF-8;1251;Установка ФЕНУ Ж;Библиотека Excel"
+  "ja_JP.UTF-8;932;セットアップ ソ表;ライブラリ 表"
+)
+for case in "${CASES[@]}"; do
+  IFS=';' read -r locale acp setup library <<< "$case"
+  use_locale "$locale"
+  expect_eq "$(run "$PROBE" acp | tr -d '\r')" "$acp" "system code page under $locale"
+  scenario 11.0
+  folders "$setup" "$library"
+
+  # -i while Excel runs: the wait message, then the install.
+  stop=$WORK/s/stop-running
+  run "$STANDIN" /config "$(win "$STANDIN_CONFIG")" /running "$(win "$stop")" > "$WORK/s/running.out" &
+  for _ in $(seq 1 100); do grep -q running "$WORK/s/running.out" 2>/dev/null && break; sleep 0.2; done
+  start_bindrek -i
+  expect_eq "$(run "$PROBE" showing "$TITLE" 60 | tr -d '\r')" "$MSG_RUNNING" "wait message ($acp)"
+  touch "$stop"
+  for _ in $(seq 1 100); do calls | grep -qx stopped && break; sleep 0.2; done
+  expect_message "$MSG_RUNNING"
+  expect_message "$MSG_INSTALLED"
+  expect_exit 0
+  wait
+  cmp -s "$SETUP_DIR/Talmesk.xla" "$LIBRARY_DIR/Talmesk.xla" || fail "add-in not copied ($acp)"
+  expect_eq "$(recorded_text)" "$LIBRARY\\Talmesk.xla" "AddInXLPath ($acp)"
+  expect_eq "$(state)" "FENU-Funktionen=1" "activation ($acp)"
+
+  # The window shows the folders as they are, all statuses good.
+  start_bindrek
+  dump=$WORK/s/dump.txt
+  run "$PROBE" dump "$TITLE" 60 | tr -d '\r' > "$dump"
+  expect_eq "$(field 5 "$dump")" "Edit|$LIBRARY|ink=black" "txtLibraryPath ($acp)"
+  expect_eq "$(field 11 "$dump")" "Edit|$SETUP\\Talmesk.xla|ink=black" "txtSource ($acp)"
+  expect_eq "$(field 14 "$dump")" "Edit|OK|ink=black" "txtStatusXLA ($acp)"
+  expect_eq "$(field 15 "$dump")" "Edit|OK|ink=black" "txtAktiviert ($acp)"
+  expect_eq "$(field 19 "$dump")" "Edit|$GOOD|ink=black" "txtFunktionen ($acp)"
+  run "$PROBE" click "$TITLE" "OK"
+  expect_exit 0
+
+  start_bindrek -d
+  expect_message "$MSG_DEACTIVATED"
+  expect_exit 0
+  [ -e "$LIBRARY_DIR/Talmesk.xla" ] && fail "copy not deleted ($acp)"
+  [ -e "$SETUP_DIR/Talmesk.xla" ] && [ -e "$SETUP_DIR/fenu.dll" ] || fail "setup folder changed ($acp)"
+  expect_eq "$(state)" "FENU-Funktionen=0" "deactivation ($acp)"
+done
+echo "folders with blanks and other characters: ok"

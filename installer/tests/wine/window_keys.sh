@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The window under the keyboard and its close box, as a dialog without default and cancel
+# buttons: Esc does nothing, Enter presses the button that has the focus and does nothing
+# elsewhere, the close box ends the program like "OK".
+source "$(dirname "$0")/lib.sh"
+
+focused() { run "$PROBE" dump "$TITLE" 30 | tr -d '\r' | sed -n 's/^\([0-9]*\)|.*|focus=1|.*/\1/p'; }
+keys() { run "$PROBE" keys "$TITLE" "$@"; sleep 1; }
+# Nothing happened: no message box, the program still runs, nothing installed.
+unchanged() {
+  expect_eq "$(run "$PROBE" showing "$TITLE" 2 | tr -d '\r' || true)" "no message box" "message box after $1"
+  [ -f "$WORK/s/rc" ] && fail "the program ended after $1"
+  [ -e "$WORK/s/library/Talmesk.xla" ] && fail "installed after $1"
+  return 0
+}
+
+# The add-in is missing: the install button is enabled and has the focus.
+scenario 11.0
+start_bindrek
+expect_eq "$(focused)" 0 "focus at the start"
+keys ESCAPE
+unchanged "Esc on the install button"
+keys TAB
+expect_eq "$(focused)" 4 "focus after Tab"
+keys RETURN
+unchanged "Enter in txtVersion"
+keys ESCAPE
+unchanged "Esc in txtVersion"
+keys TAB TAB TAB TAB TAB TAB TAB TAB TAB
+expect_eq "$(focused)" 0 "focus after going round the tab order"
+keys RETURN
+expect_message "$MSG_INSTALLED"
+[ -e "$WORK/s/library/Talmesk.xla" ] || fail "Enter on the install button did not install"
+run "$PROBE" click "$TITLE" "OK"
+expect_exit 0
+
+# Enter on the focused OK button ends the program.
+start_bindrek
+expect_eq "$(focused)" 4 "focus at the start with everything in order"
+keys TAB TAB TAB
+expect_eq "$(focused)" 8 "focus on OK"
+keys ESCAPE
+expect_eq "$(run "$PROBE" showing "$TITLE" 2 | tr -d '\r' || true)" "no message box" "message box after Esc on OK"
+[ -f "$WORK/s/rc" ] && fail "the program ended after Esc on OK"
+keys RETURN
+expect_exit 0
+run "$PROBE" gone "$TITLE" 10 || fail "window still there after Enter on OK"
+
+# The close box.
+start_bindrek
+run "$PROBE" dump "$TITLE" 60 > /dev/null
+run "$PROBE" close "$TITLE" || fail "no close box"
+expect_exit 0
+run "$PROBE" gone "$TITLE" 10 || fail "window still there after the close box"
+echo "window keys and close box: ok"
