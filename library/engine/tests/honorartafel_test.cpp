@@ -263,6 +263,27 @@ TEST_F(Inputs, RangeCheckWithMessagesOn) {
   EXPECT_EQ(messages.shown[0].title, u"FENU-Talmesk");
   EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
 
+  // A NaN lies in no table: refused with the same message, and stored like every refused
+  // value (it then reads back as an overflow). Infinities are refused as before.
+  for (double v : {std::nan(""), -std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    messages.shown.clear();
+    t->FortschreibungGewaehlt(3);
+    EXPECT_EQ(ErrorOf([&] { t->Eingangsangabe(v); }), kTypeMismatch) << v;
+    EXPECT_EQ(t->FortschreibungGewaehlt(), 0);
+    EXPECT_EQ(ErrorOf([&] { t->Eingangsangabe(); }), kOverflow) << v;
+    ASSERT_EQ(messages.shown.size(), 1u) << v;
+    EXPECT_EQ(messages.shown[0].text,
+              u"Der Eingangswert liegt außerhalb der Honorartafel. Der Wert muss \r\n"
+              u"zwischen 25.565,00 € und 25.564.594,00 € liegen.");
+  }
+  t->ShowMessages(kFalse);
+  messages.shown.clear();
+  for (double v : {std::nan(""), HUGE_VAL, 1e300}) {
+    t->Eingangsangabe(v);  // stored without a check
+    EXPECT_EQ(ErrorOf([&] { t->Eingangsangabe(); }), v == 1e300 ? 0 : kOverflow) << v;
+  }
+  EXPECT_TRUE(messages.shown.empty());
+
   auto dm = Table(5, 5);
   dm->ShowMessages(kTrue);
   EXPECT_EQ(ErrorOf([&] { dm->Eingangsangabe(1); }), kTypeMismatch);
