@@ -51,12 +51,14 @@ TEST_F(SmallTable, BracketsInterpolatesAndExtrapolates) {
 }
 
 TEST_F(SmallTable, BasicFeeAtTheRateAndIntoEveryPhase) {
-  t->Leistungsphasen()->Add(u"A", 25, 25);
-  t->Leistungsphasen()->Add(u"B", 75, 75);
+  t->Leistungsphasen()->Add(u"A", 30, 25);  // the shares applied, not those provided, count
+  t->Leistungsphasen()->Add(u"B", 80, 75);
   t->Eingangsangabe(1500);
   EXPECT_EQ(t->ObererEingangswert(), 1000);
   EXPECT_EQ(t->UntererEingangswert(), 2000);
-  for (auto [rate, fee] : {std::pair{0.0, 140.0}, {50.0, 172.5}, {100.0, 205.0}}) {
+  // The fee takes the rate as it reads back, to four decimals: 0.0312 and 12.3457.
+  for (auto [rate, fee] : {std::pair{0.0, 140.0}, {50.0, 172.5}, {100.0, 205.0}, {0.03125, 140.02028},
+                           {12.34567, 148.024705}}) {
     t->Honorarsatz(rate);
     EXPECT_DOUBLE_EQ(t->Grundhonorar(), fee);
   }
