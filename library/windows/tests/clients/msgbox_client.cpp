@@ -95,7 +95,7 @@ void RangeBox(_Honorartafel* t, double v, const std::wstring& first, const std::
            L"Der Eingangswert liegt außerhalb der Honorartafel. Der Wert muss \r\nzwischen " + first + unit +
                L" und " + last + unit + L" liegen.",
            what.c_str());
-  CheckHr(hr, Err(13), ("refused input value after its box" + what).c_str());
+  CheckHr(hr, Err(13), (what + ": refused after its box").c_str());
 }
 
 // A table of the client's own, built through the collections' Add, with the given input
