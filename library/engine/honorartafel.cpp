@@ -141,7 +141,8 @@ void Honorartafel::Eingangsangabe(double v) {
     Refuse(u"Der Eingangswert liegt außerhalb der Honorartafel. Der Wert muss " + kCrLf + u"zwischen " +
            f.FormatFixed2(first) + unit + u" und " + f.FormatFixed2(last) + unit + u" liegen.");
   };
-  if (ShowMessages() == kTrue && v < first) refuse();
+  // A NaN compares false with both bounds but lies in no table: refused like a value outside.
+  if (ShowMessages() == kTrue && (v < first || std::isnan(v))) refuse();
   const double last = rows->At(rows->Count()).Spalte0;
   if (ShowMessages() == kTrue && v > last) refuse();
 }

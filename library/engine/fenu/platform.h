@@ -2,6 +2,8 @@
 // Portable defaults serve native use; the Windows layer installs its own adapters.
 #pragma once
 
+#include <string>
+
 #include "fenu/object.h"
 
 namespace fenu {
@@ -31,7 +33,14 @@ NumberFormatPort& NumberFormat();
 void SetMessagePort(MessagePort* port);
 void SetNumberFormatPort(NumberFormatPort* port);
 
-// "#,##0.00" with the given symbols: digits grouped by thousands, always two decimals.
+// A finite value as the platform's number formatting reads a double: rounded to 15
+// significant digits and written out in plain decimal notation, whatever the C runtime's
+// locale: an optional "-", the whole digits, and "." with the fraction digits where the
+// fraction is not zero ("25564.995", "-0.5", "100000000000000000000").
+std::string DecimalText(double value);
+
+// "#,##0.00" with the given symbols: digits grouped by thousands, always two decimals,
+// rounded half away from zero on the digits of DecimalText (0.125 gives 0.13).
 Text FormatGrouped2(double value, const Text& grouping, const Text& decimal);
 
 // Texts and titles of the library's boxes.

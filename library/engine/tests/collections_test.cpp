@@ -153,6 +153,13 @@ TEST_F(Collections, TotalShareAndWeightedFee) {
   for (int share : {3, 7, 11, 6, 25, 10, 4, 31, 3}) phasen->Add(u"P", share, share);
   EXPECT_EQ(phasen->Gesamtbewertung(), 100);
 
+  // The sum of the shares applied (Bewertung), not of those the scale provides.
+  auto applied = MakeRef<Leistungsphasen>();
+  applied->Add(u"A", 40, 25);
+  applied->Add(u"B", 80, 75);
+  applied->Item(1)->Bewertung(12.34);
+  EXPECT_DOUBLE_EQ(applied->Gesamtbewertung(), 87.3);
+
   auto p = MakeRef<Leistungsphase>();
   p->Bewertung(25);
   p->Grundhonorar(1000);

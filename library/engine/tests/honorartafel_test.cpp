@@ -51,12 +51,14 @@ TEST_F(SmallTable, BracketsInterpolatesAndExtrapolates) {
 }
 
 TEST_F(SmallTable, BasicFeeAtTheRateAndIntoEveryPhase) {
-  t->Leistungsphasen()->Add(u"A", 25, 25);
-  t->Leistungsphasen()->Add(u"B", 75, 75);
+  t->Leistungsphasen()->Add(u"A", 30, 25);  // the shares applied, not those provided, count
+  t->Leistungsphasen()->Add(u"B", 80, 75);
   t->Eingangsangabe(1500);
   EXPECT_EQ(t->ObererEingangswert(), 1000);
   EXPECT_EQ(t->UntererEingangswert(), 2000);
-  for (auto [rate, fee] : {std::pair{0.0, 140.0}, {50.0, 172.5}, {100.0, 205.0}}) {
+  // The fee takes the rate as it reads back, to four decimals: 0.0312 and 12.3457.
+  for (auto [rate, fee] : {std::pair{0.0, 140.0}, {50.0, 172.5}, {100.0, 205.0}, {0.03125, 140.02028},
+                           {12.34567, 148.024705}}) {
     t->Honorarsatz(rate);
     EXPECT_DOUBLE_EQ(t->Grundhonorar(), fee);
   }
@@ -262,6 +264,27 @@ TEST_F(Inputs, RangeCheckWithMessagesOn) {
             u"zwischen 25.565,00 € und 25.564.594,00 € liegen.");
   EXPECT_EQ(messages.shown[0].title, u"FENU-Talmesk");
   EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
+
+  // A NaN lies in no table: refused with the same message, and stored like every refused
+  // value (it then reads back as an overflow). Infinities are refused as before.
+  for (double v : {std::nan(""), -std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    messages.shown.clear();
+    t->FortschreibungGewaehlt(3);
+    EXPECT_EQ(ErrorOf([&] { t->Eingangsangabe(v); }), kTypeMismatch) << v;
+    EXPECT_EQ(t->FortschreibungGewaehlt(), 0);
+    EXPECT_EQ(ErrorOf([&] { t->Eingangsangabe(); }), kOverflow) << v;
+    ASSERT_EQ(messages.shown.size(), 1u) << v;
+    EXPECT_EQ(messages.shown[0].text,
+              u"Der Eingangswert liegt außerhalb der Honorartafel. Der Wert muss \r\n"
+              u"zwischen 25.565,00 € und 25.564.594,00 € liegen.");
+  }
+  t->ShowMessages(kFalse);
+  messages.shown.clear();
+  for (double v : {std::nan(""), HUGE_VAL, 1e300}) {
+    t->Eingangsangabe(v);  // stored without a check
+    EXPECT_EQ(ErrorOf([&] { t->Eingangsangabe(); }), v == 1e300 ? 0 : kOverflow) << v;
+  }
+  EXPECT_TRUE(messages.shown.empty());
 
   auto dm = Table(5, 5);
   dm->ShowMessages(kTrue);

@@ -135,6 +135,23 @@ TEST_F(Presets, OnlyStoredElsewhere) {
   odd->LeistungsbildSub(1);
   EXPECT_EQ(odd->LeistungsbildSub(), 1);
   EXPECT_EQ(Shares(*odd)[2], 11);
+  // The builder's phases at positions 7 and 19 differ from both variants: any change shows.
+  for (VBool value : {VBool(1), VBool(2), VBool(-2), VBool(32767)}) {
+    for (const auto& [position, phases] : {std::pair{std::int16_t{7}, kLandscape}, {std::int16_t{19}, kSurveying}}) {
+      SCOPED_TRACE(::testing::Message() << "position " << position << ", value " << value);
+      auto t = Table(position, phases);
+      t->LeistungsbildSub(value);
+      EXPECT_EQ(t->LeistungsbildSub(), value);
+      std::vector<Text> names;
+      std::vector<double> shares;
+      for (const auto& p : phases) {
+        names.push_back(p.name);
+        shares.push_back(p.share);
+      }
+      EXPECT_EQ(Names(*t), names);
+      EXPECT_EQ(Shares(*t), shares);
+    }
+  }
 
   for (std::int16_t position : {1, 6, 7}) {
     auto t2009 = Table(position, {kBuildings.begin(), kBuildings.begin() + 4}, 7);

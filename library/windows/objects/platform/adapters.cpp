@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cmath>
+#include <cwchar>
 #include <string>
 
 #include "fenu/platform.h"
@@ -33,22 +35,52 @@ class MessageBoxPort final : public fenu::MessagePort {
   }
 };
 
-fenu::Text LocaleText(LCTYPE type, const wchar_t* fallback) {
-  wchar_t buf[16];
-  const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buf, 16);
-  const wchar_t* s = n > 1 ? buf : fallback;
-  fenu::Text t;
-  for (; *s; ++s) t.push_back(static_cast<char16_t>(*s));
-  return t;
+// One symbol of the user's regional settings; an empty symbol stays empty. False when the
+// platform cannot say.
+bool UserSymbol(LCTYPE type, std::wstring& symbol) {
+  const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, type, nullptr, 0);
+  if (n <= 0) return false;
+  std::wstring s(static_cast<std::size_t>(n), L'\0');
+  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, type, s.data(), n) <= 0) return false;
+  s.resize(wcsnlen(s.c_str(), s.size()));
+  symbol = s;
+  return true;
 }
 
-// "#,##0.00" with the grouping and decimal symbols of the user's regional settings, read
-// at each use so that a change of the settings shows at once.
+fenu::Text ToText(const std::wstring& s) { return fenu::Text(s.begin(), s.end()); }
+
+// "#,##0.00" in the user's regional settings, read at each use so that a change of the
+// settings shows at once: the platform's number formatting with the user's grouping and
+// decimal symbols, digits grouped by three, a leading zero, two decimals (which it rounds
+// half away from zero) and a leading minus. It reads the value's decimal text, never the
+// C runtime's locale of the host process.
 class UserNumberFormat final : public fenu::NumberFormatPort {
  public:
   fenu::Text FormatFixed2(double value) override {
-    return fenu::FormatGrouped2(value, LocaleText(LOCALE_STHOUSAND, L","),
-                                LocaleText(LOCALE_SDECIMAL, L"."));
+    std::wstring grouping = L",", decimal = L".";
+    UserSymbol(LOCALE_STHOUSAND, grouping);
+    UserSymbol(LOCALE_SDECIMAL, decimal);
+    if (std::isfinite(value)) {
+      const std::string digits = fenu::DecimalText(value);
+      const std::wstring number(digits.begin(), digits.end());
+      NUMBERFMTW format{};
+      format.NumDigits = 2;
+      format.LeadingZero = 1;
+      format.Grouping = 3;
+      format.lpDecimalSep = decimal.data();
+      format.lpThousandSep = grouping.data();
+      format.NegativeOrder = 1;  // -1.1
+      const int n = GetNumberFormatW(LOCALE_USER_DEFAULT, 0, number.c_str(), &format, nullptr, 0);
+      if (n > 0) {
+        std::wstring out(static_cast<std::size_t>(n), L'\0');
+        if (GetNumberFormatW(LOCALE_USER_DEFAULT, 0, number.c_str(), &format, out.data(), n) > 0) {
+          out.resize(wcsnlen(out.c_str(), out.size()));
+          return ToText(out);
+        }
+      }
+    }
+    // Not a number the platform formats, or symbols it does not take: the same pattern here.
+    return fenu::FormatGrouped2(value, ToText(grouping), ToText(decimal));
   }
 };
 

@@ -2,7 +2,10 @@
 // runs while boxdriver finds the box by its title, reads its buttons and text and presses
 // the button the case wants.
 // Usage: msgbox_client DLL BOXDRIVER refusals GROUPING DECIMAL | phase
+// GROUPING and DECIMAL are the symbols the user's settings hold; "none" stands for an empty one.
+#include <clocale>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "client.h"
@@ -83,6 +86,50 @@ I* Item(_Honorartafeln* list, SHORT pos) {
   return t;
 }
 
+// The range message of t for the input value v.
+void RangeBox(_Honorartafel* t, double v, const std::wstring& first, const std::wstring& last,
+              const std::wstring& unit, const std::string& what) {
+  HRESULT hr = S_OK;
+  const Seen s = WithBox(L"FENU-Talmesk", L"OK", [&] { hr = t->put_Eingangsangabe(v); });
+  CheckBox(s, L"OK",
+           L"Der Eingangswert liegt außerhalb der Honorartafel. Der Wert muss \r\nzwischen " + first + unit +
+               L" und " + last + unit + L" liegen.",
+           what.c_str());
+  CheckHr(hr, Err(13), (what + ": refused after its box").c_str());
+}
+
+// A table of the client's own, built through the collections' Add, with the given input
+// values in its rows, under 2009 with messages on.
+void ClientTable(Ptr<_Honorartafel>& t, std::initializer_list<double> inputs) {
+  Ptr<_Honorartafeln> tafeln;
+  server.Create(CLSID_Honorartafeln, &tafeln);
+  Bstr p(L"§ 1"), l(L"Test"), w(L"Fläche"), e(L" ha");
+  tafeln->Add(&p.b, &l.b, &w.b, &e.b, nullptr, nullptr, nullptr, &t);
+  Ptr<_Honorarzeilen2009> rows;
+  t->get_Honorarzeilen2009(&rows);
+  for (double v : inputs) {
+    double a = v, b = 1, c = 2;
+    Ptr<_Honorarzeile> z;
+    rows->Add(&a, &b, &c, nullptr, nullptr, nullptr, nullptr, nullptr, &z);
+  }
+  t->put_AusgabeGewaehlt(7);
+  t->put_ShowMessages(VARIANT_TRUE);
+}
+
+// The range messages of "§ 34" (2009) and of two client tables whose first and last input
+// values show the rounding of "#,##0.00": half away from zero on the value's decimal digits.
+void RangeBoxes(_Honorartafel* p34, const std::wstring& group, const std::wstring& dec, const std::string& tag) {
+  RangeBox(p34, 100, L"25" + group + L"565" + dec + L"00", L"25" + group + L"564" + group + L"594" + dec + L"00",
+           L" €", "range box" + tag);
+  Ptr<_Honorartafel> t;
+  ClientTable(t, {0.125, 1000, 25564.995});
+  RangeBox(t.p, 0.1, L"0" + dec + L"13", L"25" + group + L"565" + dec + L"00", L" ha",
+           "range box of 0.125 and 25564.995" + tag);
+  ClientTable(t, {0.5, 1000, 1234567.125});
+  RangeBox(t.p, 2e6, L"0" + dec + L"50", L"1" + group + L"234" + group + L"567" + dec + L"13", L" ha",
+           "range box of 0.5 and 1234567.125" + tag);
+}
+
 // The four refusals; the range message with the user's grouping and decimal symbols.
 void Refusals(const std::wstring& group, const std::wstring& dec) {
   Ptr<_Honorarberechnung> calc;
@@ -117,14 +164,14 @@ void Refusals(const std::wstring& group, const std::wstring& dec) {
            "rate box");
   CheckHr(hr, Err(13), "refused rate after its box");
 
-  s = WithBox(L"FENU-Talmesk", L"OK", [&] { hr = t->put_Eingangsangabe(100); });
-  const std::wstring first = L"25" + group + L"565" + dec + L"00";
-  const std::wstring last = L"25" + group + L"564" + group + L"594" + dec + L"00";
-  CheckBox(s, L"OK",
-           L"Der Eingangswert liegt außerhalb der Honorartafel. Der Wert muss \r\nzwischen " + first +
-               L" € und " + last + L" € liegen.",
-           "range box");
-  CheckHr(hr, Err(13), "refused input value after its box");
+  RangeBoxes(t.p, group, dec, "");
+  RangeBox(t.p, std::nan(""), L"25" + group + L"565" + dec + L"00",
+           L"25" + group + L"564" + group + L"594" + dec + L"00", L" €", "range box of a NaN");
+  // Another component of the host process switches the C runtime's locale: the message
+  // still follows the user's regional settings alone.
+  Check(std::setlocale(LC_ALL, "German_Germany.1252") != nullptr, "German C runtime locale");
+  RangeBoxes(t.p, group, dec, " under the German C runtime locale");
+  std::setlocale(LC_ALL, "C");
 
   calc->put_AusgabeGewaehlt(6);
   calc->put_TafelXLA(p46a.b);
@@ -166,6 +213,8 @@ std::wstring Wide(const char* s) {
   return w;
 }
 
+std::wstring Symbol(const char* s) { return std::string(s) == "none" ? std::wstring() : Wide(s); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,7 +229,7 @@ int main(int argc, char** argv) {
   }
   CoInitialize(nullptr);
   const std::string scenario = argv[3];
-  if (scenario == "refusals" && argc >= 6) Refusals(Wide(argv[4]), Wide(argv[5]));
+  if (scenario == "refusals" && argc >= 6) Refusals(Symbol(argv[4]), Symbol(argv[5]));
   else if (scenario == "phase") Phase();
   else return 2;
   CheckHr(server.CanUnload(), S_OK, "DllCanUnloadNow at the end");
