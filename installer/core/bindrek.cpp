@@ -23,10 +23,12 @@ std::string NumberText(double value) {
 
 std::string_view UpToNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
-std::vector<std::string> SubkeyNames(Registry& reg) {
+// `view` is added to the access rights: 0 for the program's own registry view, or the
+// flag of the other one.
+std::vector<std::string> SubkeyNames(Registry& reg, std::uint32_t view) {
   std::vector<std::string> names;
   RegKey office = 0;
-  if (reg.OpenKeyEx(kHkeyLocalMachine, reg.ToCodePage(texts::kOfficeKey), kKeyEnumerateSubKeys, &office) !=
+  if (reg.OpenKeyEx(kHkeyLocalMachine, reg.ToCodePage(texts::kOfficeKey), kKeyEnumerateSubKeys | view, &office) !=
       kErrorSuccess)
     return names;
   for (std::uint32_t index = 0;; ++index) {
@@ -38,10 +40,11 @@ std::vector<std::string> SubkeyNames(Registry& reg) {
   return names;
 }
 
-std::string InstallRootEntry(Registry& reg, const std::string& name) {
+std::string InstallRootEntry(Registry& reg, const std::string& name, std::uint32_t view) {
   RegKey key = 0;
   const std::string path = std::string(texts::kOfficeKey) + reg.FromCodePage(name) + std::string(texts::kInstallRootKey);
-  if (reg.OpenKeyEx(kHkeyLocalMachine, reg.ToCodePage(path), kKeyQueryValue, &key) != kErrorSuccess) return {};
+  if (reg.OpenKeyEx(kHkeyLocalMachine, reg.ToCodePage(path), kKeyQueryValue | view, &key) != kErrorSuccess)
+    return {};
   unsigned char data[kNameRoom] = {};
   std::uint32_t size = kNameRoom;
   std::string entry;
@@ -60,10 +63,13 @@ void ShowFailure(Ports& ports, const char* description) {
 }  // namespace
 
 std::vector<std::string> ExcelInstallRoots(Registry& reg) {
-  const std::vector<std::string> names = SubkeyNames(reg);
-  if (names.empty()) return {std::string()};
+  // A 32-bit Office registers in the 32-bit view of the registry, a 64-bit one in the
+  // 64-bit view; Excel runs as a process of its own, so either serves. The program's own
+  // view comes first, so that it decides between equal versions.
   std::vector<std::string> entries;
-  for (const auto& name : names) entries.push_back(InstallRootEntry(reg, name));
+  for (const std::uint32_t view : {std::uint32_t{0}, reg.OtherView()})
+    for (const auto& name : SubkeyNames(reg, view)) entries.push_back(InstallRootEntry(reg, name, view));
+  if (entries.empty()) return {std::string()};
   return entries;
 }
 
@@ -111,7 +117,7 @@ void FillWindow(MyXLApp& app, Window& window) {
 
 void EndWithFailure(Ports& ports, const char* description) {
   ShowFailure(ports, description);
-  ports.process.End(1);
+  ports.process.End(kExitStopped);
 }
 
 void cmdInstallieren_Click(Ports& ports) {
@@ -129,18 +135,21 @@ void cmdInstallieren_Click(Ports& ports) {
 void cmdOK_Click(Ports& ports) { ports.process.End(0); }
 
 void Main(Ports& ports, const std::string& argumentText) {
+  int exitCode = 0;
   try {
     if (!bExcelGefunden(ports.registry)) {
       ports.messages.Show(std::string(texts::kExcelMissing), Icon::Critical);
-      ports.process.End(1);
+      ports.process.End(kExitStopped);
     }
     if (argumentText == "-i" || argumentText == "-d") {
       WarteAufExcelEnde(ports);
-      MyXLApp app(ports);
-      if (argumentText == "-i")
-        app.InstallMyXLA();
-      else
-        app.DeInstallMyXLA();
+      bool complete = false;
+      {
+        MyXLApp app(ports);
+        complete = argumentText == "-i" ? app.InstallMyXLA() : app.DeInstallMyXLA();
+      }
+      // The setup program that starts -i or -d can tell an incomplete run.
+      if (!complete) exitCode = kExitIncomplete;
     } else {
       {
         MyXLApp app(ports);
@@ -151,7 +160,7 @@ void Main(Ports& ports, const std::string& argumentText) {
   } catch (const std::exception& failure) {
     EndWithFailure(ports, failure.what());
   }
-  ports.process.End(0);
+  ports.process.End(exitCode);
 }
 
 }  // namespace bindrek

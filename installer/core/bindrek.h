@@ -11,6 +11,12 @@ namespace bindrek {
 
 class MyXLApp;
 
+// The process's exit status: 0 after a complete install or uninstall and after the
+// window was closed; kExitStopped after a stopping error or an unexpected failure;
+// kExitIncomplete after an install or uninstall in which a step failed.
+inline constexpr int kExitStopped = 1;
+inline constexpr int kExitIncomplete = 2;
+
 // The whole run of the program for the given argument text; ends the process.
 [[noreturn]] void Main(Ports& ports, const std::string& argumentText);
 

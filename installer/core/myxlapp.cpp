@@ -1,7 +1,10 @@
 #include "myxlapp.h"
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
+#include "bindrek.h"
 #include "textutil.h"
 #include "texts.h"
 #include "usereg.h"
@@ -13,32 +16,40 @@ namespace {
 std::string Text(std::string_view s) { return std::string(s); }
 
 // The install and uninstall steps go on past a failing step. A failure while a step's
-// condition is evaluated counts as the condition being met; the step records that
-// something failed, which decides the closing message.
+// condition is evaluated counts as the condition being met; the runner records which
+// steps failed, which decides the closing message.
 class StepRunner {
  public:
   template <class Condition>
-  bool Holds(Condition condition) {
+  bool Holds(std::string step, Condition condition) {
     try {
       return condition();
     } catch (const std::exception&) {
-      failed_ = true;
+      Fail(std::move(step));
       return true;
     }
   }
   template <class Action>
-  void Attempt(Action action) {
+  void Attempt(std::string step, Action action) {
     try {
       action();
     } catch (const std::exception&) {
-      failed_ = true;
+      Fail(std::move(step));
     }
   }
-  void Fail() { failed_ = true; }
-  bool AnyFailed() const { return failed_; }
+  void Fail(std::string step) {
+    if (std::find(failed_.begin(), failed_.end(), step) == failed_.end()) failed_.push_back(std::move(step));
+  }
+  bool AnyFailed() const { return !failed_.empty(); }
+  // The incomplete message: its first line, the failed steps, its last line.
+  std::string Report(std::string_view first, std::string_view last) const {
+    std::string text = Text(first) + "\r\n" + Text(texts::kFailedSteps);
+    for (const auto& step : failed_) text += "\r\n- " + step;
+    return text + "\r\n" + Text(last);
+  }
 
  private:
-  bool failed_ = false;
+  std::vector<std::string> failed_;  // in the order in which they failed
 };
 
 }  // namespace
@@ -79,9 +90,18 @@ void MyXLApp::AddTemporaryWorkbook() {
 
 bool MyXLApp::ExcelBelowVersion10() { return LeadingNumber(sVersion()) < 10; }
 
+void MyXLApp::Colour(Field field, Rgb colour) {
+  // The colours serve only the window: a window that cannot be created (no display) must
+  // not keep a status read, and with it an install or uninstall step, from its work.
+  try {
+    ports_.window.SetTextColour(field, colour);
+  } catch (const std::exception&) {
+  }
+}
+
 void MyXLApp::Stop(std::string_view message) {
   ports_.messages.Show(Text(message), Icon::Critical);
-  ports_.process.End(1);
+  ports_.process.End(kExitStopped);
 }
 
 std::string MyXLApp::sVersion() { return xlTMP_->Version(); }
@@ -99,11 +119,11 @@ std::string MyXLApp::sAddInPath() {
 std::string MyXLApp::sSourceFilePath() {
   const std::string folder = sSourcePath();
   std::string path = folder + Text(texts::kAddInFile);
-  ports_.window.SetTextColour(Field::Source, kBlack);
+  Colour(Field::Source, kBlack);
   // Without a setup folder the path would point into the root of the current drive;
   // a file found there is not the setup program's and counts as missing.
   if (TrimBlanks(folder).empty() || !bDateiExistiert(ports_.files, path)) {
-    ports_.window.SetTextColour(Field::Source, kRed);
+    Colour(Field::Source, kRed);
     path += texts::kFileMissingSuffix;
   }
   return path;
@@ -111,36 +131,36 @@ std::string MyXLApp::sSourceFilePath() {
 
 std::string MyXLApp::sXLAok() {
   if (bDateiExistiert(ports_.files, sMakroPath() + Text(texts::kAddInFileLower))) {
-    ports_.window.SetTextColour(Field::StatusXLA, kBlack);
+    Colour(Field::StatusXLA, kBlack);
     return Text(texts::kOk);
   }
-  ports_.window.SetTextColour(Field::StatusXLA, kRed);
+  Colour(Field::StatusXLA, kRed);
   return Text(texts::kFileMissing);
 }
 
 std::string MyXLApp::sXLAAktiviert() {
   if (sXLAok() != texts::kOk) return {};
   if (xlTMP_->AddInInstalled(Text(texts::kAddInTitle))) {
-    ports_.window.SetTextColour(Field::Aktiviert, kBlack);
+    Colour(Field::Aktiviert, kBlack);
     return Text(texts::kOk);
   }
-  ports_.window.SetTextColour(Field::Aktiviert, kRed);
+  Colour(Field::Aktiviert, kRed);
   return Text(texts::kDeactivated);
 }
 
 std::string MyXLApp::sDLLok() {
   if (!ExcelBelowVersion10()) {
-    ports_.window.SetTextColour(Field::StatusDLL, kBlack);
+    Colour(Field::StatusDLL, kBlack);
     return Text(texts::kUnknown);
   }
   if (xlTMP_->WorkbooksCount() == 0) AddTemporaryWorkbook();
-  ports_.window.SetTextColour(Field::StatusDLL, kRed);
+  Colour(Field::StatusDLL, kRed);
   if (!wbTMP_) throw Failure("Die temporäre Arbeitsmappe fehlt");
   auto references = wbTMP_->References();
   const long count = references->Count();
   for (long i = 1; i <= count; ++i) {
     if (references->FullPath(i) == sSourcePath() + Text(texts::kLibraryFile)) {
-      ports_.window.SetTextColour(Field::StatusDLL, kBlack);
+      Colour(Field::StatusDLL, kBlack);
       return Text(texts::kOk);
     }
   }
@@ -156,17 +176,22 @@ std::string MyXLApp::sFunktionsstatus() {
   return Text(good ? texts::kStatusGood : texts::kStatusError);
 }
 
-void MyXLApp::InstallMyXLA() {
+bool MyXLApp::InstallMyXLA() {
   StepRunner steps;
   const std::string title = Text(texts::kAddInTitle);
 
   // 1. Copy the add-in into Excel's library folder.
-  if (steps.Holds([&] { return bDateiExistiert(ports_.files, sSourceFilePath()); })) {
-    steps.Attempt([&] {
+  if (steps.Holds(Text(texts::kStepCopy), [&] { return bDateiExistiert(ports_.files, sSourceFilePath()); })) {
+    steps.Attempt(Text(texts::kStepCopy), [&] {
       const std::string source = sSourceFilePath();
-      const std::string target = sMakroPath() + Text(texts::kAddInFile);
+      const std::string folder = sMakroPath();
+      // An empty or relative folder would put the copy wherever the working folder or the
+      // current drive happens to be.
+      if (!IsAbsolutePath(folder))
+        Stop(Text(texts::kLibraryFolderMissing) + folder + Text(texts::kLibraryFolderMissingEnd));
+      const std::string target = folder + Text(texts::kAddInFile);
       // Setup folder and library folder may be one: the add-in is in place already.
-      if (SamePathIgnoringCase(source, target)) return;
+      if (IsSameFile(ports_.files, source, target)) return;
       if (!ports_.files.CopyReplacing(source, target)) throw Failure("copy");
     });
   } else {
@@ -174,15 +199,18 @@ void MyXLApp::InstallMyXLA() {
   }
 
   // 2. The fee library must lie in the setup folder.
-  if (steps.Holds([&] { return !bDateiExistiert(ports_.files, sSourcePath() + Text(texts::kLibraryFile)); }))
+  if (steps.Holds(Text(texts::kStepReference),
+                  [&] { return !bDateiExistiert(ports_.files, sSourcePath() + Text(texts::kLibraryFile)); }))
     Stop(texts::kLibraryMissing);
 
   // 3. Below Excel 10 the temporary workbook's macro project references the library.
-  if (steps.Holds([&] { return ExcelBelowVersion10(); })) {
-    if (steps.Holds([&] { return xlTMP_->WorkbooksCount() == 0; })) steps.Attempt([&] { AddTemporaryWorkbook(); });
+  const std::string reference = Text(texts::kStepReference);
+  if (steps.Holds(reference, [&] { return ExcelBelowVersion10(); })) {
+    if (steps.Holds(reference, [&] { return xlTMP_->WorkbooksCount() == 0; }))
+      steps.Attempt(reference, [&] { AddTemporaryWorkbook(); });
     const std::string library = sSourcePath() + Text(texts::kLibraryFile);
     bool found = false;
-    steps.Attempt([&] {
+    steps.Attempt(reference, [&] {
       try {
         if (!wbTMP_) throw Failure("no temporary workbook");
         auto references = wbTMP_->References();
@@ -193,46 +221,55 @@ void MyXLApp::InstallMyXLA() {
         throw;
       }
     });
-    if (!found) steps.Attempt([&] {
+    if (!found) steps.Attempt(reference, [&] {
       if (!wbTMP_) throw Failure("no temporary workbook");
       wbTMP_->References()->AddFromFile(library);
     });
   }
 
   // 4. Activate, 5. record the add-in's full name.
-  steps.Attempt([&] { xlTMP_->SetAddInInstalled(title, true); });
-  steps.Attempt([&] {
+  steps.Attempt(Text(texts::kStepActivate), [&] { xlTMP_->SetAddInInstalled(title, true); });
+  steps.Attempt(Text(texts::kStepRecord), [&] {
     if (!RegStringSpeichern(ports_.registry, kHkeyCurrentUser, Text(texts::kOwnKey), Text(texts::kAddInXLPath),
                             xlTMP_->AddInFullName(title)))
       throw Failure("record");
   });
 
   // 6. Success only when nothing was passed over.
-  if (steps.AnyFailed())
-    ports_.messages.Show(Text(texts::kInstallIncomplete), Icon::Critical);
-  else
-    ports_.messages.Show(Text(texts::kInstalled), Icon::Information);
+  if (steps.AnyFailed()) {
+    ports_.messages.Show(steps.Report(texts::kInstallIncomplete, texts::kInstallIncompleteAdvice), Icon::Critical);
+    return false;
+  }
+  ports_.messages.Show(Text(texts::kInstalled), Icon::Information);
+  return true;
 }
 
-void MyXLApp::DeInstallMyXLA() {
+bool MyXLApp::DeInstallMyXLA() {
   // 1. Not covered by the step rule: a failure here passes to the caller.
   if (xlTMP_->WorkbooksCount() == 0) AddTemporaryWorkbook();
 
   StepRunner steps;
   // 3. Deactivate.
-  steps.Attempt([&] { xlTMP_->SetAddInInstalled(Text(texts::kAddInTitle), false); });
+  steps.Attempt(Text(texts::kStepDeactivate), [&] { xlTMP_->SetAddInInstalled(Text(texts::kAddInTitle), false); });
 
-  // 4. Delete the recorded copy unless it is the source file. Only a file called
-  // Talmesk.xla is ever deleted; any other recorded path counts as a missing copy.
+  // 4. Delete the recorded copy unless it is the source file, in whatever spelling. Only
+  // a file called Talmesk.xla is ever deleted; any other recorded path counts as a
+  // missing copy.
   std::string recorded;
-  if (steps.Holds([&] {
+  bool kept = false;
+  const auto deletion = [&] { return Text(texts::kStepDelete) + recorded; };
+  if (steps.Holds(deletion(), [&] {
         const std::string source = sSourceFilePath();
         recorded = sAddInPath();
-        return source != recorded;
+        kept = IsSameFile(ports_.files, source, recorded);
+        return !kept;
       })) {
-    if (NamesAddInFile(recorded) && steps.Holds([&] { return bDateiExistiert(ports_.files, recorded); })) {
-      steps.Attempt([&] {
+    if (NamesAddInFile(recorded) && steps.Holds(deletion(), [&] { return bDateiExistiert(ports_.files, recorded); })) {
+      steps.Attempt(deletion(), [&] {
         if (!ports_.files.Delete(recorded)) throw Failure("delete");
+        // The platform may report success for a file that stays (a folder that cannot
+        // be changed): the deletion counts only when the file is gone.
+        if (bDateiExistiert(ports_.files, recorded)) throw Failure("still there");
       });
     } else {
       Stop(texts::kCopyNotFound);
@@ -240,10 +277,14 @@ void MyXLApp::DeInstallMyXLA() {
   }
 
   // 5. Report.
-  if (steps.AnyFailed())
-    ports_.messages.Show(Text(texts::kDeinstallIncomplete), Icon::Critical);
-  else
-    ports_.messages.Show(Text(texts::kDeactivatedMessage), Icon::Information);
+  const std::string keptNote = kept ? "\r\n" + Text(texts::kSourceKept) : std::string();
+  if (steps.AnyFailed()) {
+    ports_.messages.Show(steps.Report(texts::kDeinstallIncomplete, texts::kDeinstallIncompleteAdvice) + keptNote,
+                         Icon::Critical);
+    return false;
+  }
+  ports_.messages.Show(Text(texts::kDeactivatedMessage) + keptNote, Icon::Information);
+  return true;
 }
 
 }  // namespace bindrek

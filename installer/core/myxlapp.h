@@ -24,12 +24,14 @@ class MyXLApp {
   bool bInstallationFreigeben() const { return installationFreigeben_; }
   void bInstallationFreigeben(bool value) { installationFreigeben_ = value; }
 
-  // Deactivates the add-in and deletes its recorded copy; may end the program.
-  void DeInstallMyXLA();
+  // Deactivates the add-in and deletes its recorded copy; may end the program. True
+  // when every step succeeded.
+  bool DeInstallMyXLA();
   std::string sAddInPath();
   std::string sFunktionsstatus();
-  // Copies, references, activates and records the add-in; may end the program.
-  void InstallMyXLA();
+  // Copies, references, activates and records the add-in; may end the program. True
+  // when every step succeeded.
+  bool InstallMyXLA();
   std::string sSourcePath();
   std::string sSourceFilePath();
   std::string sXLAAktiviert();
@@ -42,6 +44,7 @@ class MyXLApp {
  private:
   void AddTemporaryWorkbook();
   bool ExcelBelowVersion10();
+  void Colour(Field field, Rgb colour);
   [[noreturn]] void Stop(std::string_view message);
 
   Ports& ports_;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ inline constexpr long kErrorNoMoreItems = 259;
 
 inline constexpr std::uint32_t kKeyQueryValue = 0x0001;
 inline constexpr std::uint32_t kKeyEnumerateSubKeys = 0x0008;
+// Added to an access right: open the key in the 64-bit or the 32-bit view of the registry.
+inline constexpr std::uint32_t kKeyWow64_64Key = 0x0100;
+inline constexpr std::uint32_t kKeyWow64_32Key = 0x0200;
 
 inline constexpr std::uint32_t kRegSz = 1;
 inline constexpr std::uint32_t kRegExpandSz = 2;
@@ -61,6 +65,9 @@ class Registry {
                           const unsigned char* data, std::uint32_t dataSize) = 0;
   // RegCloseKey
   virtual long CloseKey(RegKey key) = 0;
+  // The flag that opens a key in the registry view other than the program's own:
+  // kKeyWow64_32Key for a 64-bit program, kKeyWow64_64Key for a 32-bit one.
+  virtual std::uint32_t OtherView() = 0;
 
   // Between the installer's UTF-8 and the system code page the "A" functions use.
   virtual std::string ToCodePage(std::string_view utf8) = 0;
@@ -68,12 +75,25 @@ class Registry {
 };
 
 // ---------------------------------------------------------------- files
+// Which file an open handle names: volume serial number and file index.
+struct FileId {
+  std::uint32_t volume;
+  std::uint64_t index;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+
 class Files {
  public:
   virtual ~Files() = default;
   virtual bool Exists(const std::string& path) = 0;  // PathFileExistsA: files and folders
   virtual bool CopyReplacing(const std::string& from, const std::string& to) = 0;
   virtual bool Delete(const std::string& path) = 0;
+  // GetFullPathNameA: the absolute path, relative to the working folder, with "/" read as
+  // a backslash and doubled separators, "." and ".." folded; a path that begins with the
+  // prefix \\?\ comes back as it is. Empty text when the call fails.
+  virtual std::string FullPath(const std::string& path) = 0;
+  // GetFileInformationByHandle of the existing file or folder; nothing when it cannot be opened.
+  virtual std::optional<FileId> Identity(const std::string& path) = 0;
 };
 
 // ---------------------------------------------------------------- Excel automation

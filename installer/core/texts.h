@@ -55,13 +55,34 @@ inline constexpr std::string_view kInstalled =
 inline constexpr std::string_view kCopyNotFound = "Datei nicht gefunden";
 inline constexpr std::string_view kDeactivatedMessage =
     "Das Add-In wurde erfolgreich deaktiviert. Sie können es jetzt über die Systemsteuerung deinstallieren";
-// Shown instead of the two closing messages above when a step that is passed over failed.
+// After the deactivation message when the recorded copy is the setup folder's own file.
+inline constexpr std::string_view kSourceKept =
+    "Die Datei Talmesk.xla wurde nicht gelöscht, weil sie die Quelldatei im Installationsordner ist.";
+// An empty or relative library folder from Excel: the two texts around the folder.
+inline constexpr std::string_view kLibraryFolderMissing =
+    "Der Add-In-Ordner von Excel wurde nicht gefunden (LibraryPath: \"";
+inline constexpr std::string_view kLibraryFolderMissingEnd =
+    "\").\r\nWiederholen Sie die Installation oder wenden Sie sich an Quarbel";
+
+// Shown instead of the two closing messages above when a step that is passed over
+// failed: the first line, kFailedSteps, one line "- " + step for each failed step in
+// the order of the steps, and the last line.
 inline constexpr std::string_view kInstallIncomplete =
-    "Das Add-In konnte nicht vollständig eingebunden und aktiviert werden.\r\n"
+    "Das Add-In konnte nicht vollständig eingebunden und aktiviert werden.";
+inline constexpr std::string_view kInstallIncompleteAdvice =
     "Binden Sie das Add-In manuell ein oder wenden Sie sich an Quarbel";
 inline constexpr std::string_view kDeinstallIncomplete =
-    "Das Add-In konnte nicht vollständig deaktiviert werden.\r\n"
-    "Deaktivieren Sie das Add-In manuell in Excel oder wenden Sie sich an Quarbel";
+    "Das Add-In konnte nicht vollständig deaktiviert und entfernt werden.";
+inline constexpr std::string_view kDeinstallIncompleteAdvice =
+    "Holen Sie diese Schritte manuell nach oder wenden Sie sich an Quarbel";
+inline constexpr std::string_view kFailedSteps = "Fehlgeschlagen:";
+inline constexpr std::string_view kStepCopy = "Kopieren von Talmesk.xla in den Add-In-Ordner von Excel";
+inline constexpr std::string_view kStepReference = "Verknüpfen der FENU Library (fenu.dll)";
+inline constexpr std::string_view kStepActivate = "Aktivieren des Add-Ins in Excel";
+inline constexpr std::string_view kStepRecord = "Speichern des Add-In-Pfads in der Registrierung";
+inline constexpr std::string_view kStepDeactivate = "Deaktivieren des Add-Ins in Excel";
+inline constexpr std::string_view kStepDelete = "Löschen der Datei ";  // followed by the recorded path
+
 // An unexpected failure, followed by its description.
 inline constexpr std::string_view kUnexpectedFailure = "Unerwarteter Fehler, das Programm wird beendet:\r\n";
 

@@ -40,6 +40,13 @@ bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool IsAbsolutePath(std::string_view path) {
+  const auto separator = [&](std::size_t i) { return i < path.size() && (path[i] == '\\' || path[i] == '/'); };
+  const bool letter = !path.empty() && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  if (letter && path.size() > 1 && path[1] == ':') return separator(2);
+  return separator(0) && separator(1);
+}
+
 bool NamesAddInFile(std::string_view path) {
   const auto slash = path.find_last_of("\\/");
   const auto name = slash == std::string_view::npos ? path : path.substr(slash + 1);

@@ -16,6 +16,11 @@ std::string_view TrimBlanks(std::string_view text);
 // Whether the last component of a path is "Talmesk.xla" in any letter case.
 bool NamesAddInFile(std::string_view path);
 
+// Whether a path is absolute: a drive letter, a colon and a separator, or two leading
+// separators (a network path or a prefix such as \\?\). "", "Talmesk", "\Lib" and "C:Lib"
+// are not: they depend on the working folder or the current drive.
+bool IsAbsolutePath(std::string_view path);
+
 // Whether two paths are equal without regard to letter case (ASCII letters).
 bool SamePathIgnoringCase(std::string_view a, std::string_view b);
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "textutil.h"
+
 namespace bindrek {
 
 bool RegStringSpeichern(Registry& reg, RegKey root, const std::string& keyPath,
@@ -60,5 +62,28 @@ std::string RegWertAbfragen(Registry& reg, RegKey key, const std::string& valueN
 }
 
 bool bDateiExistiert(Files& files, const std::string& path) { return files.Exists(path); }
+
+namespace {
+
+// The full path of a path; the platform leaves paths with the prefix \\?\ as they are,
+// so the prefix goes first ("\\?\UNC\server" is "\\server").
+std::string Resolved(Files& files, const std::string& path) {
+  constexpr std::string_view kUnc = "\\\\?\\UNC\\", kLong = "\\\\?\\";
+  const std::string_view p(path);
+  if (p.substr(0, kUnc.size()) == kUnc) return files.FullPath("\\\\" + path.substr(kUnc.size()));
+  if (p.substr(0, kLong.size()) == kLong) return files.FullPath(path.substr(kLong.size()));
+  return files.FullPath(path);
+}
+
+}  // namespace
+
+bool IsSameFile(Files& files, const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  const std::string fullA = Resolved(files, a), fullB = Resolved(files, b);
+  if (!fullA.empty() && SamePathIgnoringCase(fullA, fullB)) return true;
+  const auto idA = files.Identity(a);
+  const auto idB = idA ? files.Identity(b) : std::nullopt;
+  return idA && idB && *idA == *idB;
+}
 
 }  // namespace bindrek

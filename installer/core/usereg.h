@@ -24,4 +24,9 @@ std::string RegWertAbfragen(Registry& reg, RegKey key, const std::string& valueN
 // Whether the path names an existing file or folder.
 bool bDateiExistiert(Files& files, const std::string& path);
 
+// Whether two paths name the same file as Windows sees it: their full paths (the prefix
+// \\?\ removed, then resolved by the platform) are equal without regard to letter case,
+// or both files exist with the same volume and file index (another spelling, a link).
+bool IsSameFile(Files& files, const std::string& a, const std::string& b);
+
 }  // namespace bindrek

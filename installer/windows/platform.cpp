@@ -87,6 +87,10 @@ long WinRegistry::SetValueEx(RegKey key, const std::string& valueName, std::uint
 
 long WinRegistry::CloseKey(RegKey key) { return RegCloseKey(H(key)); }
 
+// A 64-bit program sees the 64-bit view of the registry as its own, a 32-bit one the
+// 32-bit view (on 32-bit Windows there is no other, and the flag is ignored).
+std::uint32_t WinRegistry::OtherView() { return sizeof(void*) == 8 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY; }
+
 // ---------------------------------------------------------------- files
 bool WinFiles::Exists(const std::string& path) { return PathFileExistsA(ToAnsi(path).c_str()) != FALSE; }
 
@@ -95,6 +99,35 @@ bool WinFiles::CopyReplacing(const std::string& from, const std::string& to) {
 }
 
 bool WinFiles::Delete(const std::string& path) { return DeleteFileA(ToAnsi(path).c_str()) != FALSE; }
+
+std::string WinFiles::FullPath(const std::string& path) {
+  const std::string ansi = ToAnsi(path);
+  if (ansi.empty()) return {};
+  std::string full(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD n = GetFullPathNameA(ansi.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0) return {};
+    if (n < full.size()) {
+      full.resize(n);
+      return FromAnsi(full);
+    }
+    full.assign(n, '\0');  // n is the room needed, its NUL included
+  }
+}
+
+std::optional<FileId> WinFiles::Identity(const std::string& path) {
+  // No access asked for: enough for the file's information, and open to files in use.
+  // FILE_FLAG_BACKUP_SEMANTICS opens folders too.
+  HANDLE file = CreateFileA(ToAnsi(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const BOOL ok = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  if (!ok) return std::nullopt;
+  return FileId{info.dwVolumeSerialNumber,
+                (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
 
 // ---------------------------------------------------------------- messages, process
 void WinMessageBoxes::Show(const std::string& text, Icon icon) {

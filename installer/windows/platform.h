@@ -29,6 +29,7 @@ class WinRegistry : public Registry {
   long CloseKey(RegKey key) override;
   std::string ToCodePage(std::string_view utf8) override { return ToAnsi(utf8); }
   std::string FromCodePage(std::string_view bytes) override { return FromAnsi(bytes); }
+  std::uint32_t OtherView() override;
 };
 
 class WinFiles : public Files {
@@ -36,6 +37,8 @@ class WinFiles : public Files {
   bool Exists(const std::string& path) override;
   bool CopyReplacing(const std::string& from, const std::string& to) override;
   bool Delete(const std::string& path) override;
+  std::string FullPath(const std::string& path) override;
+  std::optional<FileId> Identity(const std::string& path) override;
 };
 
 class WinExcel : public Excel {

@@ -39,6 +39,15 @@ TEST(ArgumentText, IsWhatFollowsTheProgramName) {
   for (const auto& [line, args] : cases) EXPECT_EQ(ArgumentText(line), args) << line;
 }
 
+TEST(AbsolutePath, NeedsADriveAndARootOrTwoSeparators) {
+  for (const char* path : {"C:\\Office", "c:/Office", "C:\\", "\\\\server\\share", "//server/share",
+                           "\\\\?\\C:\\Office"})
+    EXPECT_TRUE(IsAbsolutePath(path)) << path;
+  for (const char* path : {"", " ", "Library", ".\\Library", "..\\Library", "\\Library", "/Library", "C:",
+                           "C:Library", " C:\\Library", "1:\\Library"})
+    EXPECT_FALSE(IsAbsolutePath(path)) << path;
+}
+
 TEST(AddInFileName, OnlyTalmeskXlaInAnyCase) {
   EXPECT_TRUE(NamesAddInFile("C:\\Lib\\Talmesk.xla"));
   EXPECT_TRUE(NamesAddInFile("C:\\Lib\\TALMESK.XLA"));
@@ -53,12 +62,15 @@ TEST(AddInFileName, OnlyTalmeskXlaInAnyCase) {
 struct Install {
   std::string version;
   std::optional<std::string> path;  // no value: no InstallRoot key
+  bool otherView = false;           // registered in the registry view other than the program's
 };
 
 struct DiscoveryCase {
   const char* name;
-  std::vector<Install> installs;  // in enumeration order
+  std::vector<Install> installs;  // in enumeration order within each view
   bool found;
+  std::string versionMax;
+  std::uint32_t otherView = kKeyWow64_32Key;  // the program's other view: a 64-bit program
 };
 void PrintTo(const DiscoveryCase& c, std::ostream* os) { *os << c.name; }
 
@@ -66,28 +78,44 @@ class Discovery : public ::testing::TestWithParam<DiscoveryCase> {};
 
 TEST_P(Discovery, ChoosesTheHighestVersion) {
   World w;
+  w.registry.otherView = GetParam().otherView;
   for (const auto& i : GetParam().installs) {
+    const RegKey root = i.otherView ? kHklmOtherView : kHkeyLocalMachine;
     const std::string key = "SOFTWARE\\Microsoft\\Office\\" + i.version;
-    w.registry.AddKey(kHkeyLocalMachine, key);
-    if (i.path) w.registry.SetString(kHkeyLocalMachine, key + "\\Excel\\InstallRoot", "Path", *i.path);
+    w.registry.AddKey(root, key);
+    if (i.path) w.registry.SetString(root, key + "\\Excel\\InstallRoot", "Path", *i.path);
   }
   EXPECT_EQ(bExcelGefunden(w.registry), GetParam().found);
+  EXPECT_EQ(ExcelVersionMax(), GetParam().versionMax);
   EXPECT_EQ(w.registry.openHandles(), 0);
 }
+
+constexpr bool kOther = true;
 
 INSTANTIATE_TEST_SUITE_P(
     Registry, Discovery,
     ::testing::Values(
-        DiscoveryCase{"three_versions", {{"8.0", "C:\\O8"}, {"9.0", "C:\\O9"}, {"11.0", "C:\\O11"}}, true},
-        DiscoveryCase{"highest_without_install_root", {{"9.0", "C:\\O9"}, {"11.0", std::nullopt}}, true},
-        DiscoveryCase{"highest_with_empty_path", {{"9.0", "C:\\O9"}, {"11.0", ""}}, false},
-        DiscoveryCase{"highest_with_blank_path", {{"9.0", "C:\\O9"}, {"11.0", "   "}}, false},
-        DiscoveryCase{"only_names_without_number", {{"Common", "C:\\C"}, {"Outlook", "C:\\X"}}, false},
-        DiscoveryCase{"names_without_number_never_decide", {{"9.0", "C:\\O9"}, {"Common", ""}}, true},
-        DiscoveryCase{"equal_versions_first_decides", {{"11.0", ""}, {"11", "C:\\O11"}}, false},
-        DiscoveryCase{"equal_versions_first_with_path", {{"11", "C:\\O11"}, {"11.0", ""}}, true},
-        DiscoveryCase{"no_subkey", {}, false},
-        DiscoveryCase{"path_longer_than_its_buffer", {{"9.0", "C:\\O9"}, {"11.0", std::string(300, 'p')}}, true}),
+        DiscoveryCase{"three_versions", {{"8.0", "C:\\O8"}, {"9.0", "C:\\O9"}, {"11.0", "C:\\O11"}}, true, "11"},
+        DiscoveryCase{"highest_without_install_root", {{"9.0", "C:\\O9"}, {"11.0", std::nullopt}}, true, "9"},
+        DiscoveryCase{"highest_with_empty_path", {{"9.0", "C:\\O9"}, {"11.0", ""}}, false, "11"},
+        DiscoveryCase{"highest_with_blank_path", {{"9.0", "C:\\O9"}, {"11.0", "   "}}, false, "11"},
+        DiscoveryCase{"only_names_without_number", {{"Common", "C:\\C"}, {"Outlook", "C:\\X"}}, false, "0"},
+        DiscoveryCase{"names_without_number_never_decide", {{"9.0", "C:\\O9"}, {"Common", ""}}, true, "9"},
+        DiscoveryCase{"equal_versions_first_decides", {{"11.0", ""}, {"11", "C:\\O11"}}, false, "11"},
+        DiscoveryCase{"equal_versions_first_with_path", {{"11", "C:\\O11"}, {"11.0", ""}}, true, "11"},
+        DiscoveryCase{"no_subkey", {}, false, "0"},
+        DiscoveryCase{"path_longer_than_its_buffer", {{"9.0", "C:\\O9"}, {"11.0", std::string(300, 'p')}}, true,
+                      "9"},
+        // The two registry views: the program's own is read first, then the other.
+        DiscoveryCase{"only_in_the_other_view", {{"8.0", "C:\\O8", kOther}, {"11.0", "C:\\O11", kOther}}, true, "11"},
+        DiscoveryCase{"higher_in_the_other_view", {{"14.0", "C:\\O14"}, {"16.0", "C:\\O16", kOther}}, true, "16"},
+        DiscoveryCase{"higher_in_the_own_view", {{"16.0", "C:\\O16"}, {"14.0", "C:\\O14", kOther}}, true, "16"},
+        DiscoveryCase{"higher_in_the_other_view_without_path", {{"14.0", "C:\\O14"}, {"16.0", "", kOther}}, false,
+                      "16"},
+        DiscoveryCase{"equal_versions_own_view_decides", {{"16.0", ""}, {"16.0", "C:\\O16", kOther}}, false, "16"},
+        DiscoveryCase{"equal_versions_own_view_with_path", {{"16.0", "C:\\O16"}, {"16.0", "", kOther}}, true, "16"},
+        DiscoveryCase{"32_bit_program_finds_a_64_bit_office", {{"16.0", "C:\\O16", kOther}}, true, "16",
+                      kKeyWow64_64Key}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Discovery, NoOfficeKeyGivesOneEmptyEntry) {
@@ -103,10 +131,17 @@ TEST(Discovery, EntriesInEnumerationOrderWithTheNarrowestAccessRights) {
   w.registry.AddKey(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Office\\Common");
   w.registry.Set(kHkeyLocalMachine, "SOFTWARE\\Microsoft\\Office\\9.0\\Excel\\InstallRoot", "Path", kRegBinary,
                  "C:\\O9");
-  EXPECT_EQ(ExcelInstallRoots(w.registry), (std::vector<std::string>{"11.0|C:\\O11\\", "", "9.0|C:\\O9"}));
-  // The fake refuses enumeration and reading beyond the rights asked for.
+  w.registry.SetString(kHklmOtherView, "SOFTWARE\\Microsoft\\Office\\10.0\\Excel\\InstallRoot", "Path", "C:\\O10");
+  EXPECT_EQ(ExcelInstallRoots(w.registry),
+            (std::vector<std::string>{"11.0|C:\\O11\\", "", "9.0|C:\\O9", "10.0|C:\\O10"}));
+  // The fake refuses enumeration and reading beyond the rights asked for; the other
+  // view is asked for with KEY_WOW64_32KEY (0x200) added.
   EXPECT_TRUE(w.Logged("RegOpenKeyEx SOFTWARE\\Microsoft\\Office\\ 8"));
   EXPECT_TRUE(w.Logged("RegOpenKeyEx SOFTWARE\\Microsoft\\Office\\11.0\\Excel\\InstallRoot\\ 1"));
+  EXPECT_TRUE(w.Logged("RegOpenKeyEx SOFTWARE\\Microsoft\\Office\\ 520"));
+  EXPECT_TRUE(w.Logged("RegOpenKeyEx SOFTWARE\\Microsoft\\Office\\10.0\\Excel\\InstallRoot\\ 513"));
+  EXPECT_LT(w.IndexOf("RegOpenKeyEx SOFTWARE\\Microsoft\\Office\\9.0\\Excel\\InstallRoot\\ 1"),
+            w.IndexOf("RegOpenKeyEx SOFTWARE\\Microsoft\\Office\\ 520"));
   EXPECT_TRUE(bExcelGefunden(w.registry));
   EXPECT_EQ(ExcelVersionMax(), "11");
 }

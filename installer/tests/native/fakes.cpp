@@ -25,6 +25,7 @@ Key* Key::Sub(const std::string& name, bool create) {
 Key* FakeRegistry::Root(RegKey root) {
   if (root == kHkeyCurrentUser) return &hkcu_;
   if (root == kHkeyLocalMachine) return &hklm_;
+  if (root == kHklmOtherView) return &hklmOther_;
   auto* h = Open(root);
   return h ? h->key : nullptr;
 }
@@ -63,6 +64,8 @@ std::optional<Value> FakeRegistry::Get(RegKey root, const std::string& path, con
 
 long FakeRegistry::OpenKeyEx(RegKey root, const std::string& subKey, std::uint32_t access, RegKey* result) {
   log_.push_back("RegOpenKeyEx " + subKey + " " + std::to_string(access));
+  if ((access & kKeyWow64_32Key) && (access & kKeyWow64_64Key)) return 87;  // invalid parameter
+  if (root == kHkeyLocalMachine && (access & otherView)) root = kHklmOtherView;
   return Grant(Find(root, subKey, false), access, result);
 }
 
@@ -127,19 +130,105 @@ long FakeRegistry::SetValueEx(RegKey key, const std::string& valueName, std::uin
 long FakeRegistry::CloseKey(RegKey key) { return open_.erase(key) ? kErrorSuccess : kErrorInvalidHandle; }
 
 // ---------------------------------------------------------------- files
+namespace {
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// GetFullPathNameA for a working folder of the form "X:\\folder...".
+std::string WindowsFullPath(std::string path, const std::string& workingFolder) {
+  if (path.empty()) return {};
+  if (path.rfind("\\\\?\\", 0) == 0) return path;  // left as it is
+  std::replace(path.begin(), path.end(), '/', '\\');
+  const std::string workDrive = workingFolder.substr(0, 2);
+  const std::string workRest = workingFolder.size() > 3 ? workingFolder.substr(3) : std::string();
+  std::string root, rest;
+  if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {  // \\server\share\...
+    std::vector<std::string> parts;
+    std::stringstream in(path.substr(2));
+    std::string part;
+    while (std::getline(in, part, '\\')) parts.push_back(part);
+    root = "\\\\" + (parts.size() > 0 ? parts[0] : "") + "\\" + (parts.size() > 1 ? parts[1] : "");
+    for (std::size_t i = 2; i < parts.size(); ++i) rest += parts[i] + "\\";
+  } else if (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') {
+    root = path.substr(0, 2);
+    if (path.size() >= 3 && path[2] == '\\')
+      rest = path.substr(3);
+    else  // drive-relative: the working folder when it lies on that drive
+      rest = (Lower(root) == Lower(workDrive) ? workRest + "\\" : std::string()) + path.substr(2);
+  } else if (path[0] == '\\') {
+    root = workDrive;
+    rest = path.substr(1);
+  } else {
+    root = workDrive;
+    rest = workRest + "\\" + path;
+  }
+  std::vector<std::string> parts;
+  std::stringstream in(rest);
+  std::string part;
+  while (std::getline(in, part, '\\')) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string full = root;
+  for (const auto& p : parts) full += "\\" + p;
+  if (parts.empty() || path.back() == '\\') full += "\\";
+  return full;
+}
+
+}  // namespace
+
+std::string FakeFiles::KeyOf(const std::string& path) const {
+  std::string p = path;
+  if (p.rfind("\\\\?\\UNC\\", 0) == 0)
+    p = "\\\\" + p.substr(8);
+  else if (p.rfind("\\\\?\\", 0) == 0)
+    p = p.substr(4);
+  std::string key = Lower(WindowsFullPath(p, workingFolder));
+  if (key.size() > 3 && key.back() == '\\') key.pop_back();  // a folder with or without its closing "\\"
+  return key;
+}
+
+void FakeFiles::Add(const std::string& path, std::string content) {
+  files_[KeyOf(path)] = {std::move(content), nextIndex_++};
+}
+
+void FakeFiles::Link(const std::string& alias, const std::string& target) { files_[KeyOf(alias)] = files_.at(KeyOf(target)); }
+
+bool FakeFiles::Has(const std::string& path) const { return files_.count(KeyOf(path)) != 0; }
+
+std::string FakeFiles::Content(const std::string& path) const { return files_.at(KeyOf(path)).content; }
+
 bool FakeFiles::Exists(const std::string& path) { return !path.empty() && Has(path); }
 
 bool FakeFiles::CopyReplacing(const std::string& from, const std::string& to) {
   log_.push_back("Copy " + from + " -> " + to);
   if (refuseCopy || !Has(from)) return false;
-  files_[Lower(to)] = files_[Lower(from)];
+  // Windows refuses to copy a file onto itself.
+  if (Identity(from) == Identity(to)) return false;
+  const std::string key = KeyOf(to);
+  const auto index = files_.count(key) ? files_[key].index : nextIndex_++;
+  files_[key] = {files_[KeyOf(from)].content, index};
   return true;
 }
 
 bool FakeFiles::Delete(const std::string& path) {
   log_.push_back("Delete " + path);
   if (refuseDelete) return false;
-  return files_.erase(Lower(path)) != 0;
+  if (deleteKeepsFile) return true;
+  return files_.erase(KeyOf(path)) != 0;
+}
+
+std::string FakeFiles::FullPath(const std::string& path) { return WindowsFullPath(path, workingFolder); }
+
+std::optional<FileId> FakeFiles::Identity(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  const auto it = files_.find(KeyOf(path));
+  if (it == files_.end()) return std::nullopt;
+  return FileId{0x1234ABCD, it->second.index};
 }
 
 // ---------------------------------------------------------------- Excel
@@ -275,19 +364,29 @@ void FakeMessages::Show(const std::string& text, Icon icon) {
   if (onShow) onShow();
 }
 
+namespace {
+void Create(const FakeWindow& w) {
+  if (w.cannotCreate) throw Failure("Das Fenster kann nicht erstellt werden");
+}
+}  // namespace
+
 void FakeWindow::SetTextColour(Field field, Rgb c) {
+  Create(*this);
   created = true;
   colour[field] = c;
 }
 void FakeWindow::SetText(Field field, const std::string& t) {
+  Create(*this);
   created = true;
   text[field] = t;
 }
 void FakeWindow::SetInstallEnabled(bool enabled) {
+  Create(*this);
   created = true;
   installEnabled = enabled;
 }
 void FakeWindow::ShowModal() {
+  Create(*this);
   created = true;
   ++shown;
   log_.push_back("ShowModal");

@@ -35,6 +35,10 @@ struct Key {
   Key* Sub(const std::string& name, bool create);
 };
 
+// For test setup and inspection only: HKEY_LOCAL_MACHINE in the registry view other
+// than the program's own, which the program reaches with OtherView() in its access right.
+inline constexpr RegKey kHklmOtherView = 0x80000102u;
+
 class FakeRegistry : public Registry {
  public:
   explicit FakeRegistry(Log& log) : log_(log) {}
@@ -60,6 +64,8 @@ class FakeRegistry : public Registry {
   long CloseKey(RegKey key) override;
   std::string ToCodePage(std::string_view utf8) override { return std::string(utf8); }
   std::string FromCodePage(std::string_view bytes) override { return std::string(bytes); }
+  std::uint32_t OtherView() override { return otherView; }
+  std::uint32_t otherView = kKeyWow64_32Key;  // as for a 64-bit program
 
  private:
   struct Handle {
@@ -72,28 +78,45 @@ class FakeRegistry : public Registry {
   long Grant(Key* key, std::uint32_t access, RegKey* result);
 
   Log& log_;
-  Key hkcu_, hklm_;
+  Key hkcu_, hklm_, hklmOther_;
   std::map<RegKey, Handle> open_;
   RegKey next_ = 0x1000;
 };
 
 // ---------------------------------------------------------------- files
+// Paths resolve as Windows resolves them: relative to the working folder (and its
+// drive), "/" as "\\", separators, "." and ".." folded, letter case ignored, the prefix
+// \\?\ accepted. Every file has a file index of its own; a link shares its target's.
 class FakeFiles : public Files {
  public:
   explicit FakeFiles(Log& log) : log_(log) {}
-  void Add(const std::string& path, std::string content = "xla") { files_[Lower(path)] = content; }
-  bool Has(const std::string& path) const { return files_.count(Lower(path)) != 0; }
-  std::string Content(const std::string& path) const { return files_.at(Lower(path)); }
+  void Add(const std::string& path, std::string content = "xla");
+  // A second name of an existing file (a hard link): same index, same content.
+  void Link(const std::string& alias, const std::string& target);
+  bool Has(const std::string& path) const;
+  std::string Content(const std::string& path) const;
+  std::string workingFolder = "C:\\Work";
   bool refuseCopy = false;
   bool refuseDelete = false;
+  bool deleteKeepsFile = false;  // Delete reports success, the file stays
 
   bool Exists(const std::string& path) override;
   bool CopyReplacing(const std::string& from, const std::string& to) override;
   bool Delete(const std::string& path) override;
+  std::string FullPath(const std::string& path) override;
+  std::optional<FileId> Identity(const std::string& path) override;
 
  private:
+  struct File {
+    std::string content;
+    std::uint64_t index;
+  };
+  // The key of a path: its full path in lower case, the prefix \\?\ removed first.
+  std::string KeyOf(const std::string& path) const;
+
   Log& log_;
-  std::map<std::string, std::string> files_;
+  std::map<std::string, File> files_;
+  std::uint64_t nextIndex_ = 1;
 };
 
 // ---------------------------------------------------------------- Excel
@@ -148,6 +171,7 @@ class FakeMessages : public MessageBoxes {
 class FakeWindow : public Window {
  public:
   explicit FakeWindow(Log& log) : log_(log) {}
+  bool cannotCreate = false;  // every member throws, as without a display
   void SetTextColour(Field field, Rgb colour) override;
   void SetText(Field field, const std::string& text) override;
   void SetInstallEnabled(bool enabled) override;

@@ -9,9 +9,25 @@ namespace bindrek::fake {
 namespace {
 
 const Message kInstalledMsg{std::string(texts::kInstalled), Icon::Information};
-const Message kInstallIncompleteMsg{std::string(texts::kInstallIncomplete), Icon::Critical};
 const Message kDeactivatedMsg{std::string(texts::kDeactivatedMessage), Icon::Information};
-const Message kDeinstallIncompleteMsg{std::string(texts::kDeinstallIncomplete), Icon::Critical};
+const Message kKeptMsg{std::string(texts::kDeactivatedMessage) + "\r\n" + std::string(texts::kSourceKept),
+                       Icon::Information};
+
+// An incomplete message: first line, "Fehlgeschlagen:", one line per step, last line.
+Message Incomplete(std::string_view first, const std::vector<std::string>& steps, std::string_view last) {
+  std::string text = std::string(first) + "\r\nFehlgeschlagen:";
+  for (const auto& step : steps) text += "\r\n- " + step;
+  return {text + "\r\n" + std::string(last), Icon::Critical};
+}
+Message InstallIncomplete(const std::vector<std::string>& steps) {
+  return Incomplete(texts::kInstallIncomplete, steps, texts::kInstallIncompleteAdvice);
+}
+Message DeinstallIncomplete(const std::vector<std::string>& steps) {
+  return Incomplete(texts::kDeinstallIncomplete, steps, texts::kDeinstallIncompleteAdvice);
+}
+const std::string kCopyStep(texts::kStepCopy), kReferenceStep(texts::kStepReference),
+    kActivateStep(texts::kStepActivate), kRecordStep(texts::kStepRecord), kDeactivateStep(texts::kStepDeactivate),
+    kDeleteCopyStep = std::string(texts::kStepDelete) + kCopy;
 
 std::optional<int> Install(World& w) {
   return w.Run([&] {
@@ -82,15 +98,43 @@ TEST(Install, TwiceReplacesTheCopyAndEachObjectReferencesAnew) {
   EXPECT_EQ(w.messages.shown, (std::vector<Message>{kInstalledMsg, kInstalledMsg}));
 }
 
-TEST(Install, SetupFolderEqualToLibraryFolderNeedsNoCopy) {
+TEST(Install, SetupFolderEqualToLibraryFolderInAnySpellingNeedsNoCopy) {
+  for (const char* setup : {"c:\\office\\library", "C:/Office/Library", "C:\\Office\\XLStart\\..\\Library",
+                            "\\\\?\\C:\\Office\\Library", "C:\\Office\\\\Library\\."}) {
+    World w;
+    SetUpGoodWorld(w);
+    w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInUserPath", setup);
+    w.files.Add("C:\\Office\\Library\\Talmesk.xla", "source");
+    w.files.Add("C:\\Office\\Library\\fenu.dll");
+    Install(w);
+    EXPECT_FALSE(w.Logged("Copy " + std::string(setup) + "\\Talmesk.xla -> C:\\Office\\Library\\Talmesk.xla"))
+        << setup;
+    EXPECT_EQ(w.messages.shown, std::vector<Message>{kInstalledMsg}) << setup;
+  }
+}
+
+TEST(InstallStops, EmptyOrRelativeLibraryFolderNamesItAndCopiesNothing) {
+  for (const char* folder : {"", "   ", "Library", "\\Office\\Library", "C:Library", ".\\Library"}) {
+    World w;
+    SetUpGoodWorld(w);
+    w.excel.libraryPath = folder;
+    EXPECT_EQ(Install(w), 1) << folder;
+    const std::string text =
+        std::string(texts::kLibraryFolderMissing) + folder + std::string(texts::kLibraryFolderMissingEnd);
+    EXPECT_EQ(w.messages.shown, (std::vector<Message>{{text, Icon::Critical}})) << folder;
+    ExpectEndedAtOnce(w);
+    EXPECT_FALSE(w.Logged("Copy")) << folder;
+    EXPECT_FALSE(w.files.Has("C:\\Talmesk.xla")) << folder;
+    EXPECT_FALSE(w.Logged("Installed = true")) << folder;
+  }
+}
+
+TEST(Install, NetworkLibraryFolderIsAbsolute) {
   World w;
   SetUpGoodWorld(w);
-  w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInUserPath", "c:\\office\\library");
-  w.files.Add("C:\\Office\\Library\\Talmesk.xla", "source");
-  w.files.Add("C:\\Office\\Library\\fenu.dll");
-  Install(w);
-  EXPECT_FALSE(w.Logged("Copy c:\\office\\library\\Talmesk.xla -> C:\\Office\\Library\\Talmesk.xla"));
-  EXPECT_EQ(w.messages.shown, std::vector<Message>{kInstalledMsg});
+  w.excel.libraryPath = "\\\\server\\share\\Library";
+  EXPECT_EQ(Install(w), std::nullopt);
+  EXPECT_EQ(w.files.Content("\\\\server\\share\\Library\\Talmesk.xla"), "source");
 }
 
 struct StopCase {
@@ -142,6 +186,7 @@ struct FailingStepCase {
   std::function<void(World&)> breakIt;
   bool copied, referenceAttempted, activated;
   std::string recorded;
+  std::vector<std::string> failedSteps;
 };
 void PrintTo(const FailingStepCase& c, std::ostream* os) { *os << c.name; }
 
@@ -158,28 +203,36 @@ TEST_P(InstallFailingStep, IsPassedOverAndReported) {
   EXPECT_EQ(w.Logged(std::string("AddFromFile ") + kLibraryFile), c.referenceAttempted);
   EXPECT_EQ(w.excel.addIns.count("FENU-Funktionen") && w.excel.addIns["FENU-Funktionen"].installed, c.activated);
   EXPECT_EQ(Recorded(w), c.recorded);
-  EXPECT_EQ(w.messages.shown, std::vector<Message>{kInstallIncompleteMsg});
+  EXPECT_EQ(w.messages.shown, std::vector<Message>{InstallIncomplete(c.failedSteps)});
   EXPECT_EQ(w.excel.liveInstances, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Install, InstallFailingStep,
     ::testing::Values(
-        FailingStepCase{"copy_refused", "9.0", [](World& w) { w.files.refuseCopy = true; }, false, true, true, kCopy},
+        FailingStepCase{"copy_refused", "9.0", [](World& w) { w.files.refuseCopy = true; }, false, true, true, kCopy,
+                        {kCopyStep}},
         FailingStepCase{"macro_project_not_accessible", "9.0",
-                        [](World& w) { w.excel.macroProjectAccessible = false; }, true, false, true, kCopy},
+                        [](World& w) { w.excel.macroProjectAccessible = false; }, true, false, true, kCopy,
+                        {kReferenceStep}},
         FailingStepCase{"reference_refused", "9.0", [](World& w) { w.excel.failing = {"AddFromFile"}; }, true, true,
-                        true, kCopy},
+                        true, kCopy, {kReferenceStep}},
         FailingStepCase{"version_unreadable_counts_as_below_10", "11.0",
-                        [](World& w) { w.excel.failing = {"Version"}; }, true, true, true, kCopy},
+                        [](World& w) { w.excel.failing = {"Version"}; }, true, true, true, kCopy, {kReferenceStep}},
         FailingStepCase{"title_not_listed", "11.0", [](World& w) { w.excel.addIns.clear(); }, true, false, false,
-                        "earlier"},
+                        "earlier", {kActivateStep, kRecordStep}},
         FailingStepCase{"activation_refused", "11.0", [](World& w) { w.excel.failing = {"Installed = true"}; }, true,
-                        false, false, kCopy},
+                        false, false, kCopy, {kActivateStep}},
         FailingStepCase{"record_refused", "11.0", [](World& w) { w.registry.refuseWrites = true; }, true, false, true,
-                        "earlier"},
+                        "earlier", {kRecordStep}},
         FailingStepCase{"library_folder_unreadable", "11.0", [](World& w) { w.excel.failing = {"LibraryPath"}; },
-                        false, false, true, kCopy}),
+                        false, false, true, kCopy, {kCopyStep}},
+        FailingStepCase{"copy_and_record", "9.0",
+                        [](World& w) {
+                          w.files.refuseCopy = true;
+                          w.registry.refuseWrites = true;
+                        },
+                        false, true, true, "earlier", {kCopyStep, kRecordStep}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- uninstall
@@ -197,14 +250,78 @@ TEST(Uninstall, DeactivatesDeletesTheRecordedCopyAndReports) {
   EXPECT_EQ(w.messages.shown, std::vector<Message>{kDeactivatedMsg});
 }
 
-TEST(Uninstall, RecordedPathEqualToTheSourceDeletesNothing) {
+// The recorded path names the setup folder's own Talmesk.xla in another spelling.
+struct SameFileCase {
+  const char* name;
+  std::string recorded;
+  std::string workingFolder = "C:\\Work";
+};
+void PrintTo(const SameFileCase& c, std::ostream* os) { *os << c.name; }
+
+class UninstallSourceFile : public ::testing::TestWithParam<SameFileCase> {};
+
+TEST_P(UninstallSourceFile, IsNeverDeletedAndTheMessageSaysSo) {
+  const auto& c = GetParam();
   World w;
   SetUpGoodWorld(w);
-  w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInXLPath", kSourceFile);
+  w.files.workingFolder = c.workingFolder;
+  w.files.Add(kCopy, "copy");                                             // a copy elsewhere stays too
+  w.files.Link("C:\\Office\\Linked\\Talmesk.xla", kSourceFile);  // a second name of the source
+  w.excel.addIns["FENU-Funktionen"].installed = true;
+  w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInXLPath", c.recorded);
   EXPECT_EQ(Uninstall(w), std::nullopt);
-  EXPECT_FALSE(w.Logged(std::string("Delete ") + kSourceFile));
+  EXPECT_FALSE(w.Logged("Delete " + c.recorded));
   EXPECT_TRUE(w.files.Has(kSourceFile));
-  EXPECT_EQ(w.messages.shown, std::vector<Message>{kDeactivatedMsg});
+  EXPECT_TRUE(w.files.Has(kCopy));
+  EXPECT_FALSE(w.excel.addIns["FENU-Funktionen"].installed);  // deactivated all the same
+  EXPECT_EQ(w.messages.shown, std::vector<Message>{kKeptMsg});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uninstall, UninstallSourceFile,
+    ::testing::Values(SameFileCase{"same_text", "C:\\Setup\\Talmesk.xla"},
+                      SameFileCase{"file_name_in_capitals", "C:\\Setup\\TALMESK.XLA"},
+                      SameFileCase{"folder_in_capitals", "C:\\SETUP\\Talmesk.xla"},
+                      SameFileCase{"forward_slashes", "C:/Setup/Talmesk.xla"},
+                      SameFileCase{"doubled_backslash", "C:\\Setup\\\\Talmesk.xla"},
+                      SameFileCase{"dot_dot", "C:\\Office\\Library\\..\\..\\Setup\\Talmesk.xla"},
+                      SameFileCase{"dot", "C:\\Setup\\.\\Talmesk.xla"},
+                      SameFileCase{"long_path_prefix", "\\\\?\\C:\\Setup\\Talmesk.xla"},
+                      SameFileCase{"relative_in_the_setup_folder", "Talmesk.xla", "C:\\Setup"},
+                      SameFileCase{"relative_dot_dot", "..\\Setup\\Talmesk.xla", "C:\\Office"},
+                      SameFileCase{"rooted_on_the_current_drive", "\\Setup\\Talmesk.xla"},
+                      SameFileCase{"drive_relative", "C:Talmesk.xla", "C:\\Setup"},
+                      SameFileCase{"second_name_of_the_same_file", "C:\\Office\\Linked\\Talmesk.xla"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Uninstall, AnotherSpellingOfTheCopyIsStillDeleted) {
+  for (const char* recorded : {"C:/Office/Library/Talmesk.xla", "\\\\?\\C:\\Office\\Library\\Talmesk.xla",
+                               "C:\\Setup\\..\\Office\\Library\\Talmesk.xla"}) {
+    World w;
+    SetUpGoodWorld(w);
+    w.files.Add(kCopy, "copy");
+    w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInXLPath", recorded);
+    EXPECT_EQ(Uninstall(w), std::nullopt) << recorded;
+    EXPECT_FALSE(w.files.Has(kCopy)) << recorded;
+    EXPECT_TRUE(w.files.Has(kSourceFile)) << recorded;
+    EXPECT_EQ(w.messages.shown, std::vector<Message>{kDeactivatedMsg}) << recorded;
+  }
+}
+
+// Setup folder and Excel's library folder are one, AddInUserPath differs in letter case:
+// -i leaves the file where it is and records Excel's full name, -d keeps it.
+TEST(Uninstall, AfterAnInstallIntoTheSetupFolderKeepsTheOnlyCopy) {
+  World w;
+  SetUpGoodWorld(w);
+  w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInUserPath", "c:\\office\\LIBRARY");
+  w.files.Add(kCopy, "source");
+  w.files.Add("C:\\Office\\Library\\fenu.dll");
+  EXPECT_EQ(Install(w), std::nullopt);
+  EXPECT_EQ(Recorded(w), kCopy);
+  EXPECT_EQ(Uninstall(w), std::nullopt);
+  EXPECT_FALSE(w.Logged("Delete"));
+  EXPECT_EQ(w.files.Content(kCopy), "source");
+  EXPECT_EQ(w.messages.shown, (std::vector<Message>{kInstalledMsg, kKeptMsg}));
 }
 
 struct MissingCopyCase {
@@ -247,19 +364,49 @@ TEST(Uninstall, RecordedNameInAnyLetterCaseIsDeleted) {
   EXPECT_EQ(w.messages.shown, std::vector<Message>{kDeactivatedMsg});
 }
 
-TEST(Uninstall, FailingStepsArePassedOverAndReported) {
-  for (int failing = 0; failing < 2; ++failing) {
+TEST(Uninstall, FailingStepsArePassedOverAndNamed) {
+  struct Case {
+    const char* name;
+    std::function<void(World&)> breakIt;
+    bool copyStays;
+    std::vector<std::string> failedSteps;
+  };
+  const std::vector<Case> cases = {
+      // title not listed: deactivation fails, deletion still runs
+      {"title_not_listed", [](World& w) { w.excel.addIns.clear(); }, false, {kDeactivateStep}},
+      {"deletion_refused", [](World& w) { w.files.refuseDelete = true; }, true, {kDeleteCopyStep}},
+      // the platform reports success, the file stays: the deletion has failed
+      {"file_stays", [](World& w) { w.files.deleteKeepsFile = true; }, true, {kDeleteCopyStep}},
+      {"both",
+       [](World& w) {
+         w.excel.failing = {"Installed = false"};
+         w.files.refuseDelete = true;
+       },
+       true,
+       {kDeactivateStep, kDeleteCopyStep}}};
+  for (const auto& c : cases) {
     World w;
     SetUpGoodWorld(w);
     w.files.Add(kCopy);
     w.excel.addIns["FENU-Funktionen"].installed = true;
     w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInXLPath", kCopy);
-    if (failing == 0) w.excel.addIns.clear();  // title not listed: deactivation fails, deletion still runs
-    if (failing == 1) w.files.refuseDelete = true;
-    EXPECT_EQ(Uninstall(w), std::nullopt);
-    EXPECT_EQ(w.files.Has(kCopy), failing == 1);
-    EXPECT_EQ(w.messages.shown, std::vector<Message>{kDeinstallIncompleteMsg});
+    c.breakIt(w);
+    EXPECT_EQ(Uninstall(w), std::nullopt) << c.name;
+    EXPECT_EQ(w.files.Has(kCopy), c.copyStays) << c.name;
+    EXPECT_EQ(w.messages.shown, std::vector<Message>{DeinstallIncomplete(c.failedSteps)}) << c.name;
   }
+}
+
+TEST(Uninstall, FailedDeactivationOfTheSourceFileNamesTheStepAndKeepsTheFile) {
+  World w;
+  SetUpGoodWorld(w);
+  w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInXLPath", "C:\\SETUP\\talmesk.xla");
+  w.excel.addIns.clear();
+  EXPECT_EQ(Uninstall(w), std::nullopt);
+  EXPECT_TRUE(w.files.Has(kSourceFile));
+  auto expected = DeinstallIncomplete({kDeactivateStep});
+  expected.text += "\r\n" + std::string(texts::kSourceKept);
+  EXPECT_EQ(w.messages.shown, std::vector<Message>{expected});
 }
 
 TEST(Uninstall, AFailureAddingTheWorkbookPassesToTheCaller) {

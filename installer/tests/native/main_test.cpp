@@ -80,6 +80,84 @@ TEST(CommandLine, AFailureEndsTheProgramWithAMessageThatStatesIt) {
   EXPECT_EQ(w.window.shown, 0);
 }
 
+// 0 only after a complete install or uninstall or a closed window; 1 after a stopping
+// error or an unexpected failure; 2 after an incomplete install or uninstall.
+TEST(ExitStatus, TellsTheSetupProgramHowTheRunEnded) {
+  struct Case {
+    const char* name;
+    const char* args;
+    std::function<void(World&)> arrange;
+    int code;
+  };
+  const auto recordCopy = [](World& w) {
+    w.files.Add(kCopy);
+    w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInXLPath", kCopy);
+  };
+  const std::vector<Case> cases = {
+      {"install_complete", "-i", [](World&) {}, 0},
+      {"install_copy_refused", "-i", [](World& w) { w.files.refuseCopy = true; }, 2},
+      {"install_activation_refused", "-i", [](World& w) { w.excel.addIns.clear(); }, 2},
+      {"install_source_missing", "-i", [](World& w) { w.files.Delete(kSourceFile); }, 1},
+      {"install_library_folder_empty", "-i", [](World& w) { w.excel.libraryPath = ""; }, 1},
+      {"install_excel_not_startable", "-i", [](World& w) { w.excel.failing = {"CreateNew"}; }, 1},
+      {"uninstall_complete", "-d", recordCopy, 0},
+      {"uninstall_source_kept", "-d",
+       [](World& w) { w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInXLPath", "c:/setup/talmesk.xla"); }, 0},
+      {"uninstall_deletion_refused", "-d",
+       [&](World& w) {
+         recordCopy(w);
+         w.files.refuseDelete = true;
+       },
+       2},
+      {"uninstall_nothing_recorded", "-d", [](World&) {}, 1},
+      {"window_closed", "", [](World&) {}, 0},
+      {"window_closed_after_an_incomplete_install", "",
+       [](World& w) {
+         w.window.whileShown = [&w] {
+           w.files.refuseCopy = true;
+           cmdInstallieren_Click(w.ports);
+         };
+       },
+       0},
+      {"window_ok", "", [](World& w) { w.window.whileShown = [&w] { cmdOK_Click(w.ports); }; }, 0}};
+  for (const auto& c : cases) {
+    World w;
+    SetUpGoodWorld(w);
+    c.arrange(w);
+    EXPECT_EQ(w.Run([&] { Main(w.ports, c.args); }), c.code) << c.name;
+  }
+}
+
+TEST(CommandLine, InstallAndUninstallDoTheirWorkWhenTheWindowCannotBeCreated) {
+  World w;
+  SetUpGoodWorld(w);
+  w.window.cannotCreate = true;
+  EXPECT_EQ(w.Run([&] { Main(w.ports, "-i"); }), 0);
+  EXPECT_EQ(w.files.Content(kCopy), "source");
+  EXPECT_TRUE(w.excel.addIns["FENU-Funktionen"].installed);
+  EXPECT_EQ(Recorded(w), kCopy);
+  EXPECT_EQ(w.Run([&] { Main(w.ports, "-d"); }), 0);
+  EXPECT_FALSE(w.files.Has(kCopy));
+  EXPECT_FALSE(w.excel.addIns["FENU-Funktionen"].installed);
+  EXPECT_EQ(w.messages.shown, (std::vector<Message>{{std::string(texts::kInstalled), Icon::Information},
+                                                    {std::string(texts::kDeactivatedMessage), Icon::Information}}));
+  // The source missing still stops, and its colour is not needed for that.
+  w.files.Delete(kSourceFile);
+  EXPECT_EQ(w.Run([&] { Main(w.ports, "-i"); }), 1);
+  EXPECT_EQ(w.messages.shown.back(), (Message{std::string(texts::kSourceMissing), Icon::Critical}));
+}
+
+TEST(WindowMode, AWindowThatCannotBeCreatedEndsWithAMessage) {
+  World w;
+  SetUpGoodWorld(w);
+  w.window.cannotCreate = true;
+  EXPECT_EQ(w.Run([&] { Main(w.ports, ""); }), 1);
+  ASSERT_EQ(w.messages.shown.size(), 1u);
+  EXPECT_EQ(w.messages.shown[0].text,
+            std::string(texts::kUnexpectedFailure) + "Das Fenster kann nicht erstellt werden");
+  EXPECT_EQ(w.excel.liveInstances, 0);
+}
+
 // ---------------------------------------------------------------- the window
 TEST(WindowMode, FillsTheFieldsReleasesExcelThenShowsTheWindow) {
   World w;

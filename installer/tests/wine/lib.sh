@@ -34,8 +34,11 @@ INI
 }
 
 # registry office|none SETUPFOLDER: Excel's install root (or none) and the setup folder.
+# Office keys of both registry views go first (a 32-bit prefix has one view only).
 registry() {
   local reg=$WORK/s/scenario.reg esc=${2//\\/\\\\}
+  run reg delete 'HKLM\Software\Microsoft\Office' /f /reg:32 >/dev/null 2>&1 || true
+  run reg delete 'HKLM\Software\Microsoft\Office' /f /reg:64 >/dev/null 2>&1 || true
   {
     printf 'Windows Registry Editor Version 5.00\r\n\r\n'
     printf '[-HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Office]\r\n\r\n'
@@ -109,3 +112,17 @@ use_locale() {
   export LOCPATH=$dir
   { export LC_ALL=$1; } 2>/dev/null  # bash itself looked for the locale before LOCPATH reached it
 }
+MSG_KEPT="$MSG_DEACTIVATED | Die Datei Talmesk.xla wurde nicht gelöscht, weil sie die Quelldatei im Installationsordner ist."
+# The incomplete messages with the failed steps given as arguments.
+msg_install_incomplete() {
+  local text="Das Add-In konnte nicht vollständig eingebunden und aktiviert werden. | Fehlgeschlagen:" step
+  for step in "$@"; do text+=" | - $step"; done
+  printf '%s' "$text | Binden Sie das Add-In manuell ein oder wenden Sie sich an Quarbel"
+}
+msg_deinstall_incomplete() {
+  local text="Das Add-In konnte nicht vollständig deaktiviert und entfernt werden. | Fehlgeschlagen:" step
+  for step in "$@"; do text+=" | - $step"; done
+  printf '%s' "$text | Holen Sie diese Schritte manuell nach oder wenden Sie sich an Quarbel"
+}
+STEP_COPY="Kopieren von Talmesk.xla in den Add-In-Ordner von Excel"
+STEP_DELETE="Löschen der Datei "  # followed by the path
