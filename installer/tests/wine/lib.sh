@@ -126,3 +126,17 @@ msg_deinstall_incomplete() {
 }
 STEP_COPY="Kopieren von Talmesk.xla in den Add-In-Ordner von Excel"
 STEP_DELETE="Löschen der Datei "  # followed by the path
+
+# A stand-in Excel that runs (and is registered as running) until end_running_excel.
+run_excel() {
+  local stop=$WORK/s/stop-running
+  rm -f "$stop"
+  run "$STANDIN" /config "$(win "$STANDIN_CONFIG")" /running "$(win "$stop")" > "$WORK/s/running.out" &
+  for _ in $(seq 1 100); do grep -q running "$WORK/s/running.out" 2>/dev/null && break; sleep 0.2; done
+  tr -d '\r' < "$WORK/s/running.out" | grep -qx running || fail "the running stand-in did not register"
+}
+end_running_excel() {
+  touch "$WORK/s/stop-running"
+  for _ in $(seq 1 100); do calls | grep -qx stopped && break; sleep 0.2; done
+  calls | grep -qx stopped || fail "the running stand-in did not end"
+}

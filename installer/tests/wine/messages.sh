@@ -30,13 +30,10 @@ expect_exit 1
 
 # -i while Excel runs: the wait, after Excel has ended the install's result.
 scenario 11.0
-stop=$WORK/s/stop-running
-run "$STANDIN" /config "$(win "$STANDIN_CONFIG")" /running "$(win "$stop")" > "$WORK/s/running.out" &
-for _ in $(seq 1 100); do grep -q running "$WORK/s/running.out" 2>/dev/null && break; sleep 0.2; done
+run_excel
 start_bindrek -i
 expect_eq "$(run "$PROBE" showing "$TITLE" 60 | tr -d '\r')" "$MSG_RUNNING" "wait message"
-touch "$stop"
-for _ in $(seq 1 100); do calls | grep -qx stopped && break; sleep 0.2; done
+end_running_excel
 expect_box exclamation "$MSG_RUNNING"
 expect_box information "$MSG_INSTALLED"
 expect_exit 0

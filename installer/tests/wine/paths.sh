@@ -43,13 +43,10 @@ for case in "${CASES[@]}"; do
   folders "$setup" "$library"
 
   # -i while Excel runs: the wait message, then the install.
-  stop=$WORK/s/stop-running
-  run "$STANDIN" /config "$(win "$STANDIN_CONFIG")" /running "$(win "$stop")" > "$WORK/s/running.out" &
-  for _ in $(seq 1 100); do grep -q running "$WORK/s/running.out" 2>/dev/null && break; sleep 0.2; done
+  run_excel
   start_bindrek -i
   expect_eq "$(run "$PROBE" showing "$TITLE" 60 | tr -d '\r')" "$MSG_RUNNING" "wait message ($acp)"
-  touch "$stop"
-  for _ in $(seq 1 100); do calls | grep -qx stopped && break; sleep 0.2; done
+  end_running_excel
   expect_message "$MSG_RUNNING"
   expect_message "$MSG_INSTALLED"
   expect_exit 0
