@@ -19,6 +19,7 @@ case "${FENU_WINE_ARCH:-win64}" in
       echo "wine-run.sh: no 32-bit Wine in $root (tools/wine32-setup.sh ensure)" >&2
       exit 127
     fi
+    export WINEARCH=${WINEARCH:-win32}
     export WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver64}
     export LD_LIBRARY_PATH=$root/usr/lib/i386-linux-gnu:$root/lib/i386-linux-gnu${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
     exec "$root/usr/lib/wine/wine" "$@"
