@@ -14,7 +14,8 @@ expect_box exclamation "$MSG_RUNNING"
 expect_eq "$(run "$PROBE" showing "$TITLE" 60 | tr -d '\r')" "$MSG_RUNNING" "message box"
 [ -e "$WORK/s/library/Talmesk.xla" ] && fail "installed while Excel runs"
 end_running_excel
-expect_message "$MSG_RUNNING"
+# Enter presses the wait message's OK (the box has the keyboard, not the disabled window).
+run "$PROBE" keys "$TITLE" RETURN
 expect_box information "$MSG_INSTALLED"
 [ -e "$WORK/s/library/Talmesk.xla" ] || fail "not installed after Excel ended"
 cmp -s "$WORK/s/setup/Talmesk.xla" "$WORK/s/library/Talmesk.xla" || fail "the copy differs from the source"
