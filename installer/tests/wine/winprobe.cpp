@@ -9,7 +9,8 @@
 //   winprobe box TITLE SECONDS           like msgbox, and prints a second line with the
 //                                        box's icon, buttons and modality
 //   winprobe keys CAPTION KEY...         types keys (TAB, RETURN, ESCAPE, SPACE) into
-//                                        the window, which is brought to the front
+//                                        the window, or into its program's message box
+//                                        while one shows, brought to the front
 //   winprobe close CAPTION               clicks the window's close box
 //   winprobe acp                         prints the system code page of the "A" functions
 #include <windows.h>
@@ -315,6 +316,10 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"keys" || cmd == L"close") {
     HWND w = WaitFor(caption, false, 20);
     if (!w) { std::printf("no window\n"); return 1; }
+    // Keys go where the user's would: into a message box of the program while one shows
+    // (it disables the window), else into the window.
+    if (cmd == L"keys")
+      if (HWND box = FindTop(caption, true)) w = box;
     SetForegroundWindow(w);
     Sleep(300);
     if (cmd == L"close") {
