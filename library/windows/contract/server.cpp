@@ -37,12 +37,9 @@ const ClassEntry kClasses[] = {
 };
 constexpr int kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
 
-// The references that clients hold on the class factories, all together: a held factory
-// keeps the server loaded, as do LockServer and the objects alive.
-LONG g_factory_refs = 0;
-
 // One factory per class. The factories themselves are static; their references are counted
-// so that DllCanUnloadNow refuses while a client holds one.
+// so that DllCanUnloadNow refuses while a client holds one (as it does for LockServer and
+// the objects alive).
 class ClassFactory final : public IClassFactory {
  public:
   ClassFactory() = default;
@@ -58,19 +55,16 @@ class ClassFactory final : public IClassFactory {
     *out = nullptr;
     return E_NOINTERFACE;
   }
-  STDMETHODIMP_(ULONG) AddRef() override {
-    InterlockedIncrement(&g_factory_refs);
-    return static_cast<ULONG>(InterlockedIncrement(&refs_));
-  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
   STDMETHODIMP_(ULONG) Release() override {
     const LONG n = InterlockedDecrement(&refs_);
     if (n < 0) {  // more releases than references: ignored
       InterlockedIncrement(&refs_);
       return 0;
     }
-    InterlockedDecrement(&g_factory_refs);
     return static_cast<ULONG>(n);
   }
+  bool Held() { return InterlockedCompareExchange(&refs_, 0, 0) != 0; }
 
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** out) override {
     if (!out) return E_POINTER;
@@ -89,6 +83,13 @@ class ClassFactory final : public IClassFactory {
 };
 
 ClassFactory g_factories[kClassCount];
+
+// Whether a client holds any of the factories.
+bool AnyFactoryHeld() {
+  for (ClassFactory& f : g_factories)
+    if (f.Held()) return true;
+  return false;
+}
 
 std::wstring GuidText(REFGUID g) {
   wchar_t buf[40] = {};
@@ -246,7 +247,7 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* out) {
 }
 
 STDAPI DllCanUnloadNow() {
-  return fenu_com::LiveObjects() == 0 && fenu_com::g_factory_refs == 0 ? S_OK : S_FALSE;
+  return fenu_com::LiveObjects() == 0 && !fenu_com::AnyFactoryHeld() ? S_OK : S_FALSE;
 }
 
 STDAPI DllRegisterServer() {
