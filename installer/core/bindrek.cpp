@@ -15,9 +15,12 @@ constexpr std::uint32_t kNameRoom = 260;  // characters, NUL included
 
 std::string sExcelVersionMax = "0";
 
+// The version in plain decimal digits, which LeadingNumber reads back as the same number
+// (the shortest form would write 100000 as "1e+05", read back as 1).
 std::string NumberText(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  char buffer[400];  // room for every double of a key name: at most 309 digits before the point
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (result.ec != std::errc()) return "0";
   return std::string(buffer, result.ptr);
 }
 

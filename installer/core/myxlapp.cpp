@@ -83,6 +83,16 @@ MyXLApp::~MyXLApp() {
   }
 }
 
+bool MyXLApp::NamesSourceFile(const std::string& path) {
+  // Every reading of the setup folder counts, also one that the source path does not use
+  // (an expandable or multi-string value, blanks around it): the source file is protected
+  // wherever it can be known.
+  for (const auto& folder :
+       FolderReadings(ports_.registry, kHkeyCurrentUser, Text(texts::kOwnKey), Text(texts::kAddInUserPath)))
+    if (IsSameFile(ports_.files, folder + Text(texts::kAddInFile), path)) return true;
+  return false;
+}
+
 void MyXLApp::AddTemporaryWorkbook() {
   wbTMP_ = xlTMP_->AddWorkbook();
   wbTMP_->AddWorksheet();
@@ -254,14 +264,15 @@ bool MyXLApp::DeInstallMyXLA() {
 
   // 4. Delete the recorded copy unless it is the source file, in whatever spelling. Only
   // a file called Talmesk.xla is ever deleted; any other recorded path counts as a
-  // missing copy.
+  // missing copy. The source is the setup folder's own path, never the window's text
+  // for it, which is marked when the file test does not see the file.
   std::string recorded;
   bool kept = false;
   const auto deletion = [&] { return Text(texts::kStepDelete) + recorded; };
   if (steps.Holds(deletion(), [&] {
-        const std::string source = sSourceFilePath();
+        sSourceFilePath();  // marks the window's source field, as every read of it does
         recorded = sAddInPath();
-        kept = IsSameFile(ports_.files, source, recorded);
+        kept = NamesSourceFile(recorded);
         return !kept;
       })) {
     if (NamesAddInFile(recorded) && steps.Holds(deletion(), [&] { return bDateiExistiert(ports_.files, recorded); })) {

@@ -44,6 +44,8 @@ class MyXLApp {
  private:
   void AddTemporaryWorkbook();
   bool ExcelBelowVersion10();
+  // Whether the path names the add-in file of the setup folder.
+  bool NamesSourceFile(const std::string& path);
   void Colour(Field field, Rgb colour);
   [[noreturn]] void Stop(std::string_view message);
 

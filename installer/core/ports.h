@@ -5,7 +5,9 @@
 //
 // Texts inside the installer are UTF-8. The registry port keeps the semantics of the
 // platform's "A" functions (byte buffers in the system code page) and offers the two
-// conversions; the other ports take and give UTF-8 and convert themselves.
+// conversions, and the wide forms for texts that the code page cannot hold; the other
+// ports take and give UTF-8 and convert themselves, to the code page only where it holds
+// the text exactly.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,7 @@ inline constexpr std::uint32_t kRegSz = 1;
 inline constexpr std::uint32_t kRegExpandSz = 2;
 inline constexpr std::uint32_t kRegBinary = 3;
 inline constexpr std::uint32_t kRegDword = 4;
+inline constexpr std::uint32_t kRegMultiSz = 7;
 
 class Registry {
  public:
@@ -69,9 +72,22 @@ class Registry {
   // kKeyWow64_32Key for a 64-bit program, kKeyWow64_64Key for a 32-bit one.
   virtual std::uint32_t OtherView() = 0;
 
+  // RegQueryValueExW: the value's type and its whole data as stored, texts as UTF-16 in
+  // little-endian bytes.
+  virtual long QueryValueWide(RegKey key, const std::string& valueName, std::uint32_t* type,
+                              std::string* data) = 0;
+  // RegSetValueExW: the data as stored, texts as UTF-16 in little-endian bytes.
+  virtual long SetValueWide(RegKey key, const std::string& valueName, std::uint32_t type,
+                            const std::string& data) = 0;
+  // ExpandEnvironmentStringsW: the text with its %NAME% references expanded.
+  virtual std::string ExpandEnvironment(const std::string& utf8) = 0;
+
   // Between the installer's UTF-8 and the system code page the "A" functions use.
+  // ToCodePage never puts a look-alike in place of a character that the code page lacks.
   virtual std::string ToCodePage(std::string_view utf8) = 0;
   virtual std::string FromCodePage(std::string_view bytes) = 0;
+  // Whether the system code page holds every character of the text.
+  virtual bool FitsCodePage(std::string_view utf8) = 0;
 };
 
 // ---------------------------------------------------------------- files
@@ -82,13 +98,16 @@ struct FileId {
   friend bool operator==(const FileId&, const FileId&) = default;
 };
 
+// Each call acts on exactly the path it is given: through the "A" form where the system
+// code page holds the path and it is shorter than MAX_PATH, otherwise through the wide form
+// (with the prefix \\?\ where the path is longer).
 class Files {
  public:
   virtual ~Files() = default;
-  virtual bool Exists(const std::string& path) = 0;  // PathFileExistsA: files and folders
+  virtual bool Exists(const std::string& path) = 0;  // PathFileExists: files and folders
   virtual bool CopyReplacing(const std::string& from, const std::string& to) = 0;
   virtual bool Delete(const std::string& path) = 0;
-  // GetFullPathNameA: the absolute path, relative to the working folder, with "/" read as
+  // GetFullPathName: the absolute path, relative to the working folder, with "/" read as
   // a backslash and doubled separators, "." and ".." folded; a path that begins with the
   // prefix \\?\ comes back as it is. Empty text when the call fails.
   virtual std::string FullPath(const std::string& path) = 0;

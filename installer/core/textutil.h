@@ -24,6 +24,11 @@ bool IsAbsolutePath(std::string_view path);
 // Whether two paths are equal without regard to letter case (ASCII letters).
 bool SamePathIgnoringCase(std::string_view a, std::string_view b);
 
+// Between UTF-8 and UTF-16 in little-endian bytes, the form in which the registry holds
+// texts. What is not a valid sequence becomes U+FFFD; an odd last byte is dropped.
+std::string Utf16leToUtf8(std::string_view bytes);
+std::string Utf8ToUtf16le(std::string_view utf8);
+
 // The argument text of a Windows command line: what follows the program's own name
 // (quoted or not) and the blanks behind it.
 std::string ArgumentText(std::string_view commandLine);

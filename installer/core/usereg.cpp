@@ -1,5 +1,6 @@
 #include "usereg.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -7,15 +8,31 @@
 
 namespace bindrek {
 
+namespace {
+
+// A text held as UTF-16 in little-endian bytes, up to its first NUL character, as UTF-8.
+std::string UpToNulUnit(std::string_view utf16le) {
+  std::size_t end = 0;
+  while (end + 1 < utf16le.size() && (utf16le[end] != '\0' || utf16le[end + 1] != '\0')) end += 2;
+  return Utf16leToUtf8(utf16le.substr(0, end));
+}
+
+}  // namespace
+
 bool RegStringSpeichern(Registry& reg, RegKey root, const std::string& keyPath,
                         const std::string& valueName, const std::string& text) {
   RegKey key = 0;
   reg.CreateKey(root, reg.ToCodePage(keyPath), &key);
-  // The byte count is the text's length; no terminating NUL is counted.
-  const std::string data = reg.ToCodePage(text);
-  const long written = reg.SetValueEx(key, reg.ToCodePage(valueName), kRegSz,
-                                     reinterpret_cast<const unsigned char*>(data.data()),
-                                     static_cast<std::uint32_t>(data.size()));
+  // The byte count is the text's length; no terminating NUL is counted. A text that the
+  // code page cannot hold goes in through the wide form, so that it reads back as itself.
+  long written = 0;
+  if (reg.FitsCodePage(text)) {
+    const std::string data = reg.ToCodePage(text);
+    written = reg.SetValueEx(key, reg.ToCodePage(valueName), kRegSz, reinterpret_cast<const unsigned char*>(data.data()),
+                             static_cast<std::uint32_t>(data.size()));
+  } else {
+    written = reg.SetValueWide(key, valueName, kRegSz, Utf8ToUtf16le(text));
+  }
   reg.CloseKey(key);
   return written == kErrorSuccess;
 }
@@ -45,6 +62,14 @@ std::string RegWertAbfragen(Registry& reg, RegKey key, const std::string& valueN
     if (room < buffer.size()) buffer.resize(room);
     const auto nul = buffer.find('\0');
     if (nul != std::string::npos) buffer.resize(nul);
+    // The registry holds the text as UTF-16: one that the code page cannot hold came
+    // through the "A" form with stand-ins for its characters, so it is taken in the wide form.
+    std::uint32_t wideType = 0;
+    std::string wide;
+    if (reg.QueryValueWide(key, valueName, &wideType, &wide) == kErrorSuccess && wideType == kRegSz) {
+      const std::string text = UpToNulUnit(wide);
+      if (!reg.FitsCodePage(text)) return text;
+    }
     return reg.FromCodePage(buffer);
   }
 
@@ -62,6 +87,40 @@ std::string RegWertAbfragen(Registry& reg, RegKey key, const std::string& valueN
 }
 
 bool bDateiExistiert(Files& files, const std::string& path) { return files.Exists(path); }
+
+std::vector<std::string> FolderReadings(Registry& reg, RegKey root, const std::string& keyPath,
+                                        const std::string& valueName) {
+  std::vector<std::string> readings;
+  const auto add = [&](const std::string& text) {
+    const std::string folder(TrimBlanks(text));
+    if (!folder.empty() && std::find(readings.begin(), readings.end(), folder) == readings.end())
+      readings.push_back(folder);
+  };
+  add(RegWertLesen(reg, root, keyPath, valueName));
+  RegKey key = 0;
+  reg.OpenKey(root, reg.ToCodePage(keyPath), &key);
+  std::uint32_t type = 0;
+  std::string data;
+  if (reg.QueryValueWide(key, valueName, &type, &data) == kErrorSuccess) {
+    switch (type) {
+      case kRegSz:
+      case kRegMultiSz:  // its first string
+        add(UpToNulUnit(data));
+        break;
+      case kRegExpandSz:
+        add(reg.ExpandEnvironment(UpToNulUnit(data)));
+        break;
+      case kRegBinary:  // text in either form
+        if (data.size() % 2 == 0) add(UpToNulUnit(data));
+        add(reg.FromCodePage(data.substr(0, data.find('\0'))));
+        break;
+      default:
+        break;
+    }
+  }
+  reg.CloseKey(key);
+  return readings;
+}
 
 namespace {
 

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ports.h"
 
 namespace bindrek {
 
-// Creates or opens the key under the root and writes the text as a REG_SZ value.
+// Creates or opens the key under the root and writes the text as a REG_SZ value (in the
+// wide form where the code page cannot hold the text).
 // A failed write leaves the registry as it was; the result tells whether it was written.
 bool RegStringSpeichern(Registry& reg, RegKey root, const std::string& keyPath,
                         const std::string& valueName, const std::string& text);
@@ -16,10 +18,19 @@ bool RegStringSpeichern(Registry& reg, RegKey root, const std::string& keyPath,
 std::string RegWertLesen(Registry& reg, RegKey root, const std::string& keyPath,
                          const std::string& valueName);
 
-// Reads one value of an open key: REG_SZ as its text up to the first NUL, REG_BINARY of
+// Reads one value of an open key: REG_SZ as its text up to the first NUL (in the wide form
+// where the code page cannot hold it), REG_BINARY of
 // at most two bytes as a 16-bit signed integer (little-endian) in decimal; anything else,
 // a longer binary value and every failure read as empty text.
 std::string RegWertAbfragen(Registry& reg, RegKey key, const std::string& valueName);
+
+// Every folder that a text value can be taken to name, blanks trimmed, empty ones left
+// out: the value as RegWertLesen reads it, and also a value that it reads as empty or as
+// something else: a REG_EXPAND_SZ expanded, the first string of a REG_MULTI_SZ, REG_BINARY
+// data read as text in either form. For protecting what the value names, never for
+// acting on it.
+std::vector<std::string> FolderReadings(Registry& reg, RegKey root, const std::string& keyPath,
+                                        const std::string& valueName);
 
 // Whether the path names an existing file or folder.
 bool bDateiExistiert(Files& files, const std::string& path);

@@ -22,13 +22,40 @@ std::string Utf8(std::wstring_view wide) {
   return out;
 }
 
-std::string ToAnsi(std::string_view utf8) {
-  const std::wstring wide = Wide(utf8);
+namespace {
+
+// WideCharToMultiByte into the system code page without look-alikes; *lost tells whether a
+// character had to become the default character.
+std::string NarrowToAnsi(std::wstring_view wide, bool* lost) {
+  *lost = false;
   if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  // The UTF-8 code page holds every character and takes neither the flag nor the question.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  BOOL* used = utf8 ? nullptr : &usedDefault;
+  const int size = static_cast<int>(wide.size());
+  const int n = WideCharToMultiByte(CP_ACP, flags, wide.data(), size, nullptr, 0, nullptr, used);
   std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+  WideCharToMultiByte(CP_ACP, flags, wide.data(), size, out.data(), n, nullptr, used);
+  // Back again as a check: a code page may map a character without reporting it.
+  *lost = n == 0 || usedDefault || Wide(FromAnsi(out)) != wide;
   return out;
+}
+
+}  // namespace
+
+std::string ToAnsi(std::string_view utf8) {
+  bool lost = false;
+  return NarrowToAnsi(Wide(utf8), &lost);
+}
+
+std::optional<std::string> ExactAnsi(std::string_view utf8) {
+  if (utf8.empty()) return std::string();
+  bool lost = false;
+  std::string ansi = NarrowToAnsi(Wide(utf8), &lost);
+  if (lost) return std::nullopt;
+  return ansi;
 }
 
 std::string FromAnsi(std::string_view ansi) {
@@ -87,38 +114,116 @@ long WinRegistry::SetValueEx(RegKey key, const std::string& valueName, std::uint
 
 long WinRegistry::CloseKey(RegKey key) { return RegCloseKey(H(key)); }
 
+long WinRegistry::QueryValueWide(RegKey key, const std::string& valueName, std::uint32_t* type, std::string* data) {
+  const std::wstring name = Wide(valueName);
+  for (;;) {
+    DWORD t = 0, size = 0;
+    LONG rc = RegQueryValueExW(H(key), name.c_str(), nullptr, &t, nullptr, &size);
+    if (rc != ERROR_SUCCESS) return rc;
+    std::string bytes(size, '\0');
+    DWORD room = size;
+    rc = RegQueryValueExW(H(key), name.c_str(), nullptr, &t, reinterpret_cast<BYTE*>(bytes.data()), &room);
+    if (rc == ERROR_MORE_DATA) continue;  // grown since the size was asked for
+    if (rc != ERROR_SUCCESS) return rc;
+    bytes.resize(room < size ? room : size);
+    if (type) *type = t;
+    if (data) *data = std::move(bytes);
+    return ERROR_SUCCESS;
+  }
+}
+
+long WinRegistry::SetValueWide(RegKey key, const std::string& valueName, std::uint32_t type, const std::string& data) {
+  return RegSetValueExW(H(key), Wide(valueName).c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                        static_cast<DWORD>(data.size()));
+}
+
+std::string WinRegistry::ExpandEnvironment(const std::string& utf8) {
+  const std::wstring text = Wide(utf8);
+  std::wstring out(text.size() + 1, L'\0');
+  for (;;) {
+    const DWORD n = ExpandEnvironmentStringsW(text.c_str(), out.data(), static_cast<DWORD>(out.size()));
+    if (n == 0) return {};
+    if (n <= out.size()) {
+      out.resize(n - 1);  // n counts the terminating NUL
+      return Utf8(out);
+    }
+    out.assign(n, L'\0');
+  }
+}
+
 // A 64-bit program sees the 64-bit view of the registry as its own, a 32-bit one the
 // 32-bit view (on 32-bit Windows there is no other, and the flag is ignored).
 std::uint32_t WinRegistry::OtherView() { return sizeof(void*) == 8 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY; }
 
 // ---------------------------------------------------------------- files
-bool WinFiles::Exists(const std::string& path) { return PathFileExistsA(ToAnsi(path).c_str()) != FALSE; }
+namespace {
 
-bool WinFiles::CopyReplacing(const std::string& from, const std::string& to) {
-  return CopyFileA(ToAnsi(from).c_str(), ToAnsi(to).c_str(), FALSE) != FALSE;
-}
+bool HasLongPrefix(std::wstring_view path) { return path.substr(0, 4) == L"\\\\?\\"; }
 
-bool WinFiles::Delete(const std::string& path) { return DeleteFileA(ToAnsi(path).c_str()) != FALSE; }
-
-std::string WinFiles::FullPath(const std::string& path) {
-  const std::string ansi = ToAnsi(path);
-  if (ansi.empty()) return {};
-  std::string full(MAX_PATH, '\0');
+std::wstring WideFullPath(const std::wstring& path) {
+  if (path.empty()) return {};
+  std::wstring full(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD n = GetFullPathNameA(ansi.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    const DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (n == 0) return {};
     if (n < full.size()) {
       full.resize(n);
-      return FromAnsi(full);
+      return full;
     }
-    full.assign(n, '\0');  // n is the room needed, its NUL included
+    full.assign(n, L'\0');  // n is the room needed, its NUL included
   }
 }
 
+// A path for the "A" form of a call: only where the code page holds it exactly and it
+// stays within MAX_PATH, so that the call acts on no other path than the one given.
+std::optional<std::string> AnsiPath(const std::string& utf8) {
+  auto ansi = ExactAnsi(utf8);
+  if (!ansi || ansi->empty()) return ansi;
+  const std::wstring full = WideFullPath(Wide(utf8));
+  if (full.empty() || full.size() >= MAX_PATH) return std::nullopt;
+  return ansi;
+}
+
+// The same path for the wide form: as it is, or as \\?\ and its full path where that is
+// MAX_PATH long or longer (a path already in that form stays as it is).
+std::wstring WidePath(const std::string& utf8) {
+  const std::wstring path = Wide(utf8);
+  if (path.empty() || HasLongPrefix(path)) return path;
+  const std::wstring full = WideFullPath(path);
+  if (full.size() < MAX_PATH) return path;
+  if (full.substr(0, 2) == L"\\\\") return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+}  // namespace
+
+bool WinFiles::Exists(const std::string& path) {
+  if (const auto ansi = AnsiPath(path)) return PathFileExistsA(ansi->c_str()) != FALSE;
+  const std::wstring wide = WidePath(path);
+  // PathFileExistsW stops at MAX_PATH; for a longer path its test is the attribute query.
+  if (HasLongPrefix(wide)) return GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return PathFileExistsW(wide.c_str()) != FALSE;
+}
+
+bool WinFiles::CopyReplacing(const std::string& from, const std::string& to) {
+  const auto ansiFrom = AnsiPath(from), ansiTo = AnsiPath(to);
+  if (ansiFrom && ansiTo) return CopyFileA(ansiFrom->c_str(), ansiTo->c_str(), FALSE) != FALSE;
+  return CopyFileW(WidePath(from).c_str(), WidePath(to).c_str(), FALSE) != FALSE;
+}
+
+bool WinFiles::Delete(const std::string& path) {
+  if (const auto ansi = AnsiPath(path)) return DeleteFileA(ansi->c_str()) != FALSE;
+  return DeleteFileW(WidePath(path).c_str()) != FALSE;
+}
+
+// Resolved in the wide form: the result holds every character of the path, at any length.
+std::string WinFiles::FullPath(const std::string& path) { return Utf8(WideFullPath(Wide(path))); }
+
 std::optional<FileId> WinFiles::Identity(const std::string& path) {
+  if (path.empty()) return std::nullopt;
   // No access asked for: enough for the file's information, and open to files in use.
   // FILE_FLAG_BACKUP_SEMANTICS opens folders too.
-  HANDLE file = CreateFileA(ToAnsi(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  HANDLE file = CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info{};

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,12 @@ namespace bindrek::win {
 
 std::wstring Wide(std::string_view utf8);
 std::string Utf8(std::wstring_view wide);
-std::string ToAnsi(std::string_view utf8);    // the system code page of the "A" functions
+// To the system code page of the "A" functions, never with a look-alike: a character that
+// the code page lacks becomes its default character ('?', which no file name holds).
+std::string ToAnsi(std::string_view utf8);
 std::string FromAnsi(std::string_view ansi);
+// The text in the system code page when the code page holds every one of its characters.
+std::optional<std::string> ExactAnsi(std::string_view utf8);
 
 class WinRegistry : public Registry {
  public:
@@ -27,8 +32,12 @@ class WinRegistry : public Registry {
   long SetValueEx(RegKey key, const std::string& valueName, std::uint32_t type, const unsigned char* data,
                   std::uint32_t dataSize) override;
   long CloseKey(RegKey key) override;
+  long QueryValueWide(RegKey key, const std::string& valueName, std::uint32_t* type, std::string* data) override;
+  long SetValueWide(RegKey key, const std::string& valueName, std::uint32_t type, const std::string& data) override;
+  std::string ExpandEnvironment(const std::string& utf8) override;
   std::string ToCodePage(std::string_view utf8) override { return ToAnsi(utf8); }
   std::string FromCodePage(std::string_view bytes) override { return FromAnsi(bytes); }
+  bool FitsCodePage(std::string_view utf8) override { return ExactAnsi(utf8).has_value(); }
   std::uint32_t OtherView() override;
 };
 

@@ -115,7 +115,14 @@ INSTANTIATE_TEST_SUITE_P(
         DiscoveryCase{"equal_versions_own_view_decides", {{"16.0", ""}, {"16.0", "C:\\O16", kOther}}, false, "16"},
         DiscoveryCase{"equal_versions_own_view_with_path", {{"16.0", "C:\\O16"}, {"16.0", "", kOther}}, true, "16"},
         DiscoveryCase{"32_bit_program_finds_a_64_bit_office", {{"16.0", "C:\\O16", kOther}}, true, "16",
-                      kKeyWow64_64Key}),
+                      kKeyWow64_64Key},
+        // The best version so far reads back as itself, however many digits it has.
+        DiscoveryCase{"six_digit_version_without_path", {{"100000", ""}, {"16.0", "C:\\O16"}}, false, "100000"},
+        DiscoveryCase{"six_digit_version_first_lower_after", {{"16.0", "C:\\O16"}, {"100000", ""}, {"99999", "C:\\X"}},
+                      false, "100000"},
+        DiscoveryCase{"long_version_with_fraction", {{"123456789012.5", "C:\\X"}, {"9.0", "C:\\O9"}}, true,
+                      "123456789012.5"},
+        DiscoveryCase{"small_fraction", {{"0.000001", "C:\\X"}, {"Common", "C:\\C"}}, true, "0.000001"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Discovery, NoOfficeKeyGivesOneEmptyEntry) {

@@ -1,5 +1,7 @@
 #include "fakes.h"
 
+#include "textutil.h"
+
 #include <algorithm>
 #include <cstring>
 #include <sstream>
@@ -13,6 +15,10 @@ std::string Lower(std::string s) {
 }
 
 // ---------------------------------------------------------------- registry
+namespace {
+bool IsText(std::uint32_t type) { return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz; }
+}  // namespace
+
 Key* Key::Sub(const std::string& name, bool create) {
   for (auto& k : subkeys)
     if (Lower(k->name) == Lower(name)) return k.get();
@@ -95,13 +101,14 @@ long FakeRegistry::QueryValueEx(RegKey key, const std::string& valueName, std::u
   const Value& v = it->second;
   if (type) *type = v.type;
   if (!dataSize) return data ? 87 : kErrorSuccess;
-  const auto size = static_cast<std::uint32_t>(v.data.size());
+  const std::string bytes = IsText(v.type) ? Narrowed(v.data) : v.data;
+  const auto size = static_cast<std::uint32_t>(bytes.size());
   if (data) {
     if (size > *dataSize) {
       *dataSize = size;
       return kErrorMoreData;
     }
-    std::memcpy(data, v.data.data(), size);
+    std::memcpy(data, bytes.data(), size);
   }
   *dataSize = size;
   return kErrorSuccess;
@@ -125,6 +132,63 @@ long FakeRegistry::SetValueEx(RegKey key, const std::string& valueName, std::uin
   h->key->values[Lower(valueName)] = {type, std::string(reinterpret_cast<const char*>(data), dataSize)};
   log_.push_back("RegSetValueEx " + valueName);
   return kErrorSuccess;
+}
+
+std::string FakeRegistry::Narrowed(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    if (b < 0x80 || i + length > utf8.size()) {  // ASCII, or a stray byte kept as it is
+      out += utf8[i++];
+      continue;
+    }
+    // Two-byte forms up to U+00FF begin with C2 or C3.
+    if (length == 2 && (b == 0xC2 || b == 0xC3)) out.append(utf8.substr(i, 2));
+    else out += '?';
+    i += length;
+  }
+  return out;
+}
+
+long FakeRegistry::QueryValueWide(RegKey key, const std::string& valueName, std::uint32_t* type,
+                                  std::string* data) {
+  auto* h = Open(key);
+  if (!h) return kErrorInvalidHandle;
+  if (!(h->access & kKeyQueryValue)) return 5;
+  auto it = h->key->values.find(Lower(valueName));
+  if (it == h->key->values.end()) return kErrorFileNotFound;
+  const Value& v = it->second;
+  if (type) *type = v.type;
+  if (data) *data = IsText(v.type) ? Utf8ToUtf16le(v.data) : v.data;
+  return kErrorSuccess;
+}
+
+long FakeRegistry::SetValueWide(RegKey key, const std::string& valueName, std::uint32_t type,
+                                const std::string& data) {
+  auto* h = Open(key);
+  if (!h) return kErrorInvalidHandle;
+  h->key->values[Lower(valueName)] = {type, IsText(type) ? Utf16leToUtf8(data) : data};
+  log_.push_back("RegSetValueExW " + valueName);
+  return kErrorSuccess;
+}
+
+std::string FakeRegistry::ExpandEnvironment(const std::string& utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto close = utf8[i] == '%' ? utf8.find('%', i + 1) : std::string::npos;
+    const auto name = close == std::string::npos ? std::string() : utf8.substr(i + 1, close - i - 1);
+    std::string upper = name;
+    for (auto& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (close != std::string::npos && environment.count(upper)) {
+      out += environment.at(upper);
+      i = close + 1;
+    } else {
+      out += utf8[i++];
+    }
+  }
+  return out;
 }
 
 long FakeRegistry::CloseKey(RegKey key) { return open_.erase(key) ? kErrorSuccess : kErrorInvalidHandle; }

@@ -62,8 +62,18 @@ class FakeRegistry : public Registry {
   long SetValueEx(RegKey key, const std::string& valueName, std::uint32_t type, const unsigned char* data,
                   std::uint32_t dataSize) override;
   long CloseKey(RegKey key) override;
-  std::string ToCodePage(std::string_view utf8) override { return std::string(utf8); }
+  long QueryValueWide(RegKey key, const std::string& valueName, std::uint32_t* type, std::string* data) override;
+  long SetValueWide(RegKey key, const std::string& valueName, std::uint32_t type, const std::string& data) override;
+  std::string ExpandEnvironment(const std::string& utf8) override;
+  std::map<std::string, std::string> environment;  // for ExpandEnvironment, by upper-case name
+  // The system code page holds the characters up to U+00FF (as Windows-1252 holds most of
+  // them); texts are kept in UTF-8 all the same. A text that it cannot hold passes the "A"
+  // forms with '?' in place of each missing character, as the platform's conversion without
+  // look-alikes gives it.
+  std::string ToCodePage(std::string_view utf8) override { return Narrowed(utf8); }
   std::string FromCodePage(std::string_view bytes) override { return std::string(bytes); }
+  bool FitsCodePage(std::string_view utf8) override { return Narrowed(utf8) == utf8; }
+  static std::string Narrowed(std::string_view utf8);
   std::uint32_t OtherView() override { return otherView; }
   std::uint32_t otherView = kKeyWow64_32Key;  // as for a 64-bit program
 

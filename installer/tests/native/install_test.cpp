@@ -8,6 +8,8 @@
 namespace bindrek::fake {
 namespace {
 
+using namespace std::string_literals;
+
 const Message kInstalledMsg{std::string(texts::kInstalled), Icon::Information};
 const Message kDeactivatedMsg{std::string(texts::kDeactivatedMessage), Icon::Information};
 const Message kKeptMsg{std::string(texts::kDeactivatedMessage) + "\r\n" + std::string(texts::kSourceKept),
@@ -292,6 +294,60 @@ INSTANTIATE_TEST_SUITE_P(
                       SameFileCase{"rooted_on_the_current_drive", "\\Setup\\Talmesk.xla"},
                       SameFileCase{"drive_relative", "C:Talmesk.xla", "C:\\Setup"},
                       SameFileCase{"second_name_of_the_same_file", "C:\\Office\\Linked\\Talmesk.xla"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The setup folder's value in a form that the source path does not use, or the source under
+// a name that the file test in the "A" form cannot see: the recorded path names the source
+// all the same (by its exact text, or by a second name such as its short name).
+struct SetupValueCase {
+  const char* name;
+  std::uint32_t type;
+  std::string value;   // AddInUserPath
+  std::string source;  // where the setup folder's Talmesk.xla lies
+  std::string recorded;
+};
+void PrintTo(const SetupValueCase& c, std::ostream* os) { *os << c.name; }
+
+class UninstallSourceNamedByValue : public ::testing::TestWithParam<SetupValueCase> {};
+
+TEST_P(UninstallSourceNamedByValue, IsNeverDeleted) {
+  const auto& c = GetParam();
+  World w;
+  SetUpGoodWorld(w);
+  w.registry.environment["SETUPDRIVE"] = "C:";
+  w.registry.Set(kHkeyCurrentUser, kOwnKey, "AddInUserPath", c.type, c.value);
+  w.files.Add(c.source, "source");
+  w.files.Link("C:\\SHORT~1\\TALMESK.XLA", c.source);
+  w.files.Add(kCopy, "copy");
+  w.excel.addIns["FENU-Funktionen"].installed = true;
+  w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInXLPath", c.recorded);
+  EXPECT_EQ(Uninstall(w), std::nullopt);
+  EXPECT_FALSE(w.Logged("Delete " + c.recorded));
+  EXPECT_EQ(w.files.Content(c.source), "source");
+  EXPECT_FALSE(w.excel.addIns["FENU-Funktionen"].installed);
+  EXPECT_EQ(w.messages.shown, std::vector<Message>{kKeptMsg});
+}
+
+const std::string kLongSetup = "C:\\" + std::string(250, 'L') + "\\Setup";
+
+INSTANTIATE_TEST_SUITE_P(
+    Uninstall, UninstallSourceNamedByValue,
+    ::testing::Values(
+        SetupValueCase{"long_setup_folder_short_name", kRegSz, kLongSetup, kLongSetup + "\\Talmesk.xla",
+                       "C:\\SHORT~1\\TALMESK.XLA"},
+        SetupValueCase{"outside_the_code_page_short_name", kRegSz, "C:\\Установка", "C:\\Установка\\Talmesk.xla",
+                       "C:\\SHORT~1\\TALMESK.XLA"},
+        SetupValueCase{"outside_the_code_page_exact", kRegSz, "C:\\Установка", "C:\\Установка\\Talmesk.xla",
+                       "C:\\Установка\\Talmesk.xla"},
+        SetupValueCase{"expand_sz_exact", kRegExpandSz, "%SETUPDRIVE%\\Setup", kSourceFile, kSourceFile},
+        SetupValueCase{"expand_sz_short_name", kRegExpandSz, "%SETUPDRIVE%\\Setup", kSourceFile,
+                       "C:\\SHORT~1\\TALMESK.XLA"},
+        SetupValueCase{"multi_sz_exact", kRegMultiSz, "C:\\Setup\0D:\\X\0\0"s, kSourceFile,
+                       kSourceFile},
+        SetupValueCase{"binary_exact", kRegBinary, "C:\\Setup", kSourceFile, kSourceFile},
+        SetupValueCase{"leading_blank_exact", kRegSz, " C:\\Setup", kSourceFile, kSourceFile},
+        SetupValueCase{"trailing_blank_exact", kRegSz, "C:\\Setup ", kSourceFile, kSourceFile},
+        SetupValueCase{"trailing_blank_short_name", kRegSz, "C:\\Setup ", kSourceFile, "C:\\SHORT~1\\TALMESK.XLA"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Uninstall, AnotherSpellingOfTheCopyIsStillDeleted) {

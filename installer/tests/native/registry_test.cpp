@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "setup.h"
+#include "textutil.h"
 #include "usereg.h"
 
 namespace bindrek::fake {
 namespace {
+
+using namespace std::string_literals;
 
 struct ValueCase {
   const char* name;
@@ -84,6 +87,68 @@ TEST(WriteString, RefusedWriteChangesNothing) {
   RegStringSpeichern(w.registry, kHkeyCurrentUser, kOwnKey, "AddInXLPath", "x");
   EXPECT_FALSE(w.registry.Get(kHkeyCurrentUser, kOwnKey, "AddInXLPath"));
 }
+
+// Texts that the code page cannot hold (the fake's holds U+0000 to U+00FF) are written
+// and read in the wide form and come back as themselves; the others keep the "A" forms.
+TEST(WriteString, TextOutsideTheCodePageReadsBackAsItself) {
+  for (const std::string text : {"C:\\Users\\Michał\\Excel\\Talmesk.xla", "D:\\Установка", "E:\\セットアップ 表"}) {
+    World w;
+    EXPECT_TRUE(RegStringSpeichern(w.registry, kHkeyCurrentUser, kOwnKey, "AddInXLPath", text));
+    EXPECT_TRUE(w.Logged("RegSetValueExW AddInXLPath")) << text;
+    EXPECT_EQ(Recorded(w), text);
+    EXPECT_EQ(RegWertLesen(w.registry, kHkeyCurrentUser, kOwnKey, "AddInXLPath"), text);
+    EXPECT_EQ(w.registry.openHandles(), 0);
+  }
+  World w;
+  RegStringSpeichern(w.registry, kHkeyCurrentUser, kOwnKey, "AddInXLPath", "C:\\Bibliothek Äöü ß\\Talmesk.xla");
+  EXPECT_TRUE(w.Logged("RegSetValueEx AddInXLPath"));
+  EXPECT_EQ(RegWertLesen(w.registry, kHkeyCurrentUser, kOwnKey, "AddInXLPath"), "C:\\Bibliothek Äöü ß\\Talmesk.xla");
+}
+
+TEST(ReadValue, TextOutsideTheCodePageIsReadInTheWideForm) {
+  World w;
+  w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInUserPath", "C:\\Установка\0rest"s);
+  EXPECT_EQ(RegWertLesen(w.registry, kHkeyCurrentUser, kOwnKey, "AddInUserPath"), "C:\\Установка");
+  w.registry.Set(kHkeyCurrentUser, kOwnKey, "AddInUserPath", kRegExpandSz, "C:\\Установка");
+  EXPECT_EQ(RegWertLesen(w.registry, kHkeyCurrentUser, kOwnKey, "AddInUserPath"), "");
+  EXPECT_EQ(w.registry.openHandles(), 0);
+}
+
+struct FolderCase {
+  const char* name;
+  std::uint32_t type;
+  std::string data;
+  std::vector<std::string> readings;
+};
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class FolderValue : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(FolderValue, NamesEveryFolderItCanBeTakenFor) {
+  World w;
+  w.registry.environment["SETUPDRIVE"] = "C:";
+  const auto& c = GetParam();
+  w.registry.Set(kHkeyCurrentUser, kOwnKey, "AddInUserPath", c.type, c.data);
+  EXPECT_EQ(FolderReadings(w.registry, kHkeyCurrentUser, kOwnKey, "AddInUserPath"), c.readings);
+  EXPECT_EQ(w.registry.openHandles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ValueTypes, FolderValue,
+    ::testing::Values(
+        FolderCase{"sz", kRegSz, "C:\\Setup", {"C:\\Setup"}},
+        FolderCase{"sz_with_blanks", kRegSz, "  C:\\Setup ", {"C:\\Setup"}},
+        FolderCase{"sz_outside_the_code_page", kRegSz, "C:\\Установка", {"C:\\Установка"}},
+        FolderCase{"sz_blank", kRegSz, "   ", {}},
+        FolderCase{"expand_sz", kRegExpandSz, "%SetupDrive%\\Setup\0"s, {"C:\\Setup"}},
+        FolderCase{"expand_sz_unknown_name", kRegExpandSz, "%NOBODY%\\Setup", {"%NOBODY%\\Setup"}},
+        FolderCase{"multi_sz_first_string", kRegMultiSz, "C:\\Setup\0D:\\Other\0\0"s,
+                   {"C:\\Setup"}},
+        FolderCase{"binary_utf16", kRegBinary, Utf8ToUtf16le("C:\\Setup\0"s),
+                   {"C:\\Setup", "C"}},  // and its bytes up to the first NUL
+        FolderCase{"binary_code_page", kRegBinary, "C:\\Setup\0"s, {"C:\\Setup"}},
+        FolderCase{"dword", kRegDword, "\x05\0\0\0"s, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileTest, EmptyAndAppendedPathsDoNotExist) {
   World w;
