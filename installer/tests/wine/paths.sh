@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Setup and library folders whose names hold blanks and characters beyond ASCII of the
-# system code page, under the code pages 1252, 1251 and 932: -i (after a wait for a
-# running Excel), the window, -d. The message boxes keep their umlauts under every code
+# Setup and library folders whose names hold blanks and characters beyond ASCII, of the
+# system code page or outside it, under the code pages 1252, 1251 and 932: -i (after a wait
+# for a running Excel), the window, -d. The message boxes keep their umlauts under every code
 # page; the paths pass the registry, the file functions and the window intact.
 source "$(dirname "$0")/lib.sh"
 
@@ -30,17 +30,33 @@ field() { sed -n "s/^$1|//p" "$2" | cut -d'|' -f1,2,8; }  # class|text|ink of co
 
 GOOD="Das AddIn ist installiert. Sie können die FENU-Funktionen nutzen"
 
+# A sibling folder whose name the code page's look-alikes would make of the library
+# folder's holds someone else's Talmesk.xla, which no step may touch.
+sibling_untouched() {
+  [ -z "$SIBLING_DIR" ] && return
+  cmp -s "$SIBLING_DIR/Talmesk.xla" <(echo "someone else's add-in") || fail "the sibling's file changed ($1)"
+}
+
+# locale;code page;setup folder;library folder;sibling of the library folder
 CASES=(
-  "de_DE.UTF-8;1252;Setup Ordner Äöü ß é;Excel Bibliothek Ä"
-  "ru_RU.UTF-8;1251;Установка ФЕНУ Ж;Библиотека Excel"
-  "ja_JP.UTF-8;932;セットアップ ソ表;ライブラリ 表"
+  "de_DE.UTF-8;1252;Setup Ordner Äöü ß é;Excel Bibliothek Ä;"
+  "ru_RU.UTF-8;1251;Установка ФЕНУ Ж;Библиотека Excel;"
+  "ja_JP.UTF-8;932;セットアップ ソ表;ライブラリ 表;"
+  # Names that code page 1252 cannot hold: the wide calls act on them as they are.
+  "de_DE.UTF-8;1252;Setup Ordner;Bibliothek Michał;"
+  "de_DE.UTF-8;1252;Установка;Bibliothek Michał;Bibliothek Michal"
 )
 for case in "${CASES[@]}"; do
-  IFS=';' read -r locale acp setup library <<< "$case"
+  IFS=';' read -r locale acp setup library sibling <<< "$case"
   use_locale "$locale"
   expect_eq "$(run "$PROBE" acp | tr -d '\r')" "$acp" "system code page under $locale"
   scenario 11.0
   folders "$setup" "$library"
+  SIBLING_DIR=
+  if [ -n "$sibling" ]; then
+    SIBLING_DIR=$WORK/s/$sibling
+    mkdir -p "$SIBLING_DIR" && echo "someone else's add-in" > "$SIBLING_DIR/Talmesk.xla"
+  fi
 
   # -i while Excel runs: the wait message, then the install.
   run_excel
@@ -54,6 +70,7 @@ for case in "${CASES[@]}"; do
   cmp -s "$SETUP_DIR/Talmesk.xla" "$LIBRARY_DIR/Talmesk.xla" || fail "add-in not copied ($acp)"
   expect_eq "$(recorded_text)" "$LIBRARY\\Talmesk.xla" "AddInXLPath ($acp)"
   expect_eq "$(state)" "FENU-Funktionen=1" "activation ($acp)"
+  sibling_untouched install
 
   # The window shows the folders as they are, all statuses good.
   start_bindrek
@@ -66,6 +83,7 @@ for case in "${CASES[@]}"; do
   expect_eq "$(field 19 "$dump")" "Edit|$GOOD|ink=black" "txtFunktionen ($acp)"
   run "$PROBE" click "$TITLE" "OK"
   expect_exit 0
+  sibling_untouched window
 
   start_bindrek -d
   expect_message "$MSG_DEACTIVATED"
@@ -73,5 +91,6 @@ for case in "${CASES[@]}"; do
   [ -e "$LIBRARY_DIR/Talmesk.xla" ] && fail "copy not deleted ($acp)"
   [ -e "$SETUP_DIR/Talmesk.xla" ] && [ -e "$SETUP_DIR/fenu.dll" ] || fail "setup folder changed ($acp)"
   expect_eq "$(state)" "FENU-Funktionen=0" "deactivation ($acp)"
+  sibling_untouched uninstall
 done
 echo "folders with blanks and other characters: ok"

@@ -311,6 +311,15 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("%u\n", GetACP());
     return 0;
   }
+  // The 8.3 short form of an existing path (a path beyond MAX_PATH given with \\?\).
+  if (argc == 3 && std::wstring(argv[1]) == L"shortname") {
+    std::wstring shortPath(32768, L'\0');
+    const DWORD n = GetShortPathNameW(argv[2], shortPath.data(), static_cast<DWORD>(shortPath.size()));
+    if (n == 0 || n >= shortPath.size()) { std::printf("no short name\n"); return 1; }
+    shortPath.resize(n);
+    std::printf("%s\n", Utf8(shortPath).c_str());
+    return 0;
+  }
   if (argc < 3) return 2;
   const std::wstring cmd = argv[1], caption = argv[2];
   if (cmd == L"keys" || cmd == L"close") {
