@@ -234,6 +234,7 @@ HRESULT InvokeTable(const MemberTable& table, void* itf, DISPID id, REFIID riid,
   if (!m) return DISP_E_MEMBERNOTFOUND;
 
   const bool putting = m->kind == Kind::Put || m->kind == Kind::PutRef;
+  const unsigned required = m->params - m->optional;
   if (putting) {
     // The value is the named argument DISPID_PROPERTYPUT (or, leniently, the only one).
     if (dp.cNamedArgs > 1 || (dp.cNamedArgs == 1 && dp.rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)) {
@@ -242,10 +243,12 @@ HRESULT InvokeTable(const MemberTable& table, void* itf, DISPID id, REFIID riid,
     }
     if (dp.cArgs != m->params) return DISP_E_BADPARAMCOUNT;
   } else {
+    // Named arguments too go on to the object's default member, with their identifiers:
+    // they name that member's parameters.
     if (m->params == 0 && m->object_result && dp.cArgs > 0)
       return InvokeDefaultOfResult(*m, itf, lcid, params, result, excep, arg_err);
-    if (dp.cNamedArgs) return DISP_E_NONAMEDARGS;
-    if (dp.cArgs > m->params || dp.cArgs < unsigned(m->params - m->optional))
+    if (dp.cNamedArgs && m->params == 0) return DISP_E_NONAMEDARGS;  // none to name
+    if (dp.cArgs > m->params || (!dp.cNamedArgs && dp.cArgs < required))
       return DISP_E_BADPARAMCOUNT;
   }
 
@@ -260,15 +263,33 @@ HRESULT InvokeTable(const MemberTable& table, void* itf, DISPID id, REFIID riid,
     args.pos[value] = 0;
     args.v[value] = &dp.rgvarg[0];
   } else {
-    for (unsigned i = 0; i < dp.cArgs; ++i) {
+    // rgvarg holds the named arguments first, then the positional ones, last one first.
+    const unsigned positional = dp.cArgs - dp.cNamedArgs;
+    for (unsigned i = 0; i < positional; ++i) {
       args.pos[i] = dp.cArgs - 1 - i;
       args.v[i] = &dp.rgvarg[args.pos[i]];
     }
+    // A named argument's identifier is its parameter's position. One that the member does
+    // not have, or whose parameter already has its argument (by position or by an earlier
+    // name), is refused as the argument at fault.
+    for (unsigned j = 0; j < dp.cNamedArgs; ++j) {
+      const DISPID n = dp.rgdispidNamedArgs[j];
+      if (n < 0 || unsigned(n) >= m->params || args.v[n]) {
+        if (arg_err) *arg_err = j;
+        return DISP_E_PARAMNOTFOUND;
+      }
+      args.pos[n] = j;
+      args.v[n] = &dp.rgvarg[j];
+    }
+    // Parameters left without an argument are missing, as if given as missing; a
+    // required one among them is refused before anything is converted.
+    for (unsigned i = 0; i < required; ++i)
+      if (!args.v[i]) return DISP_E_PARAMNOTOPTIONAL;
   }
 
   if (result) VariantInit(result);
   bool called = false;
-  const HRESULT hr = m->call(itf, args, m->params - m->optional, result, arg_err, called);
+  const HRESULT hr = m->call(itf, args, required, result, arg_err, called);
   if (SUCCEEDED(hr) || !called) return hr;
   FillException(hr, excep);
   return DISP_E_EXCEPTION;

@@ -17,8 +17,8 @@ namespace fenu_com {
 
 enum class Kind : std::uint8_t { Get, Put, PutRef, Method, MethodResult };
 
-// The caller's arguments in parameter order (null where trailing ones were left out), with
-// their positions in DISPPARAMS::rgvarg for puArgErr.
+// The caller's arguments in parameter order, positional and named alike (null where one was
+// left out), with their positions in DISPPARAMS::rgvarg for puArgErr.
 struct Args {
   static constexpr unsigned kMax = 8;
   VARIANT* v[kMax] = {};
@@ -46,9 +46,16 @@ struct MemberTable {
 };
 
 // IDispatch::Invoke over a member table; itf is the interface the thunks call through.
+// Arguments come by position, then by name: a named argument's identifier is the 0-based
+// position of the parameter (as GetIDsOfNames gives it for the parameter's name); a name
+// that the member lacks, or one for a parameter that already has its argument, is
+// DISP_E_PARAMNOTFOUND with puArgErr at that argument; a member without parameters takes
+// no named arguments (DISP_E_NONAMEDARGS). A let or set takes its value as the named
+// argument DISPID_PROPERTYPUT.
 // A get or method without parameters whose result is an object, called with arguments,
 // runs and passes the arguments on to the default member (DISPID_VALUE) of that object, so
-// that calc.Honorartafeln(3) means calc.Honorartafeln.Item(3).
+// that calc.Honorartafeln(3) means calc.Honorartafeln.Item(3); named arguments go on as they
+// came, naming that member's parameters.
 HRESULT InvokeTable(const MemberTable& table, void* itf, DISPID id, REFIID riid, LCID lcid,
                     WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
                     UINT* arg_err);

@@ -1,7 +1,12 @@
 // Late binding through IDispatch, as a script or a late-bound Basic client calls: names by
-// the type library, argument conversions, omitted optional arguments, the default member
-// and the enumerator, the DISP_E_* statuses and the library's errors as exceptions.
+// the type library, argument conversions, omitted optional arguments, named arguments, the
+// default member and the enumerator, the DISP_E_* statuses and the library's errors as
+// exceptions.
 // Usage: dispatch_client PATH-TO-fenu.dll
+#include <array>
+#include <utility>
+#include <vector>
+
 #include "client.h"
 
 using namespace client;
@@ -363,6 +368,285 @@ void Conversions() {
   }
 }
 
+// A named argument: by the parameter's name (resolved together with the member's name, as a
+// late-bound Basic client does it) or by a bare identifier.
+struct Named {
+  const wchar_t* name;
+  DISPID id;
+  Var value;
+  Named(const wchar_t* n, const Var& v) : name(n), id(DISPID_UNKNOWN), value(v) {}
+  Named(DISPID i, const Var& v) : name(nullptr), id(i), value(v) {}
+};
+
+// A call with positional and named arguments: rgvarg holds the named ones first, in the
+// order given, then the positional ones, last one first.
+void InvokeNamed(Call& c, IDispatch* d, DISPID id, WORD flags, std::initializer_list<Var> positional,
+                 const std::vector<std::pair<DISPID, const Var*>>& named) {
+  std::vector<VARIANTARG> rg;
+  std::vector<DISPID> ids;
+  for (const auto& [n, v] : named) {
+    rg.push_back(*v);  // shallow: the caller owns the values
+    ids.push_back(n);
+  }
+  for (auto it = positional.end(); it != positional.begin();) rg.push_back(*--it);
+  DISPPARAMS dp{rg.data(), ids.data(), UINT(rg.size()), UINT(ids.size())};
+  c.hr = d->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &dp, &c.result, &c.excep, &c.arg_err);
+}
+
+// member(positional..., named...) with the member's and the parameters' identifiers from
+// one GetIDsOfNames.
+void CallNamed(Call& c, IDispatch* d, const wchar_t* member, WORD flags,
+               std::initializer_list<Var> positional, std::initializer_list<Named> named) {
+  std::vector<LPOLESTR> names{const_cast<LPOLESTR>(member)};
+  for (const Named& a : named)
+    if (a.name) names.push_back(const_cast<LPOLESTR>(a.name));
+  std::vector<DISPID> ids(names.size(), DISPID_UNKNOWN);
+  c.hr = d->GetIDsOfNames(IID_NULL, names.data(), UINT(names.size()), LOCALE_USER_DEFAULT, ids.data());
+  if (FAILED(c.hr)) return;
+  std::vector<std::pair<DISPID, const Var*>> args;
+  unsigned k = 1;
+  for (const Named& a : named) args.emplace_back(a.name ? ids[k++] : a.id, &a.value);
+  InvokeNamed(c, d, ids[0], flags, positional, args);
+}
+
+using Columns = std::array<double, 7>;
+Columns ColumnsOf(IDispatch* row) {
+  Columns got{};
+  const wchar_t* names[] = {L"Spalte0", L"Spalte1", L"Spalte2", L"Spalte3",
+                            L"Spalte4", L"Spalte5", L"Spalte6"};
+  for (unsigned i = 0; i < got.size(); ++i) {
+    Call c;
+    Invoke(c, row, IdOf(row, names[i]), kGet, {});
+    got[i] = c.result.vt == VT_R8 ? c.result.dblVal : -999;
+  }
+  return got;
+}
+
+bool Same(const Var& a, const Var& b) {
+  return a.vt == VT_DISPATCH && b.vt == VT_DISPATCH && a.pdispVal && a.pdispVal == b.pdispVal;
+}
+
+// Arguments by name, as a Basic client passes them (rows.Add Spalte0:=1, ...): positional
+// ones first, named ones to their parameters in any order, the others left out; the same
+// conversions and errors as by position.
+void NamedArguments() {
+  Cell cell(true), no_value(false);
+  Obj rows(New<_Honorarzeilen2009>(CLSID_Honorarzeilen2009));
+  if (!rows.d) {
+    Check(false, "create Honorarzeilen2009");
+    return;
+  }
+  {
+    Var one(1.0);
+    struct AddCase {
+      const char* what;
+      std::initializer_list<Var> positional;
+      std::initializer_list<Named> named;
+      Columns want;
+      const wchar_t* key;  // the row's key, or null
+    };
+    const AddCase adds[] = {
+        {"Spalte0:=1, Spalte1:=2, Spalte2:=3", {},
+         {{L"Spalte0", Var(1)}, {L"Spalte1", Var(2)}, {L"Spalte2", Var(3)}}, {1, 2, 3, 0, 0, 0, 0}, nullptr},
+        {"all eight by name, last one first", {},
+         {{L"sKey", Var(L"k8")}, {L"Spalte6", Var(7)}, {L"Spalte5", Var(6)}, {L"Spalte4", Var(5)},
+          {L"Spalte3", Var(4)}, {L"Spalte2", Var(3)}, {L"Spalte1", Var(2)}, {L"Spalte0", Var(1)}},
+         {1, 2, 3, 4, 5, 6, 7}, L"k8"},
+        {"all eight by name, shuffled", {},
+         {{L"Spalte3", Var(4)}, {L"sKey", Var(L"k3")}, {L"Spalte0", Var(1)}, {L"Spalte6", Var(7)},
+          {L"Spalte2", Var(3)}, {L"Spalte5", Var(6)}, {L"Spalte1", Var(2)}, {L"Spalte4", Var(5)}},
+         {1, 2, 3, 4, 5, 6, 7}, L"k3"},
+        {"two by position, then Spalte6 and Spalte2 by name", {Var(1), Var(2)},
+         {{L"Spalte6", Var(7)}, {L"Spalte2", Var(3)}}, {1, 2, 3, 0, 0, 0, 7}, nullptr},
+        {"four by position, then sKey by name", {Var(1), Var(2), Var(3), Var(4)},
+         {{L"sKey", Var(L"kp")}}, {1, 2, 3, 4, 0, 0, 0}, L"kp"},
+        {"by name: a text, an object's default value, a reference", {},
+         {{L"Spalte2", Var(L"3")}, {L"Spalte1", Var::Object(&cell)}, {L"Spalte0", Ref(&one)}},
+         {1, 32000, 3, 0, 0, 0, 0}, nullptr},
+        {"an optional one by name as missing", {Var(1), Var(2), Var(3)},
+         {{L"Spalte5", Var::Missing()}, {L"Spalte4", Var(5)}}, {1, 2, 3, 0, 5, 0, 0}, nullptr},
+    };
+    for (const AddCase& a : adds) {
+      Call c;
+      CallNamed(c, rows.d, L"Add", kGet, a.positional, a.named);
+      CheckHr(c.hr, S_OK, a.what);
+      if (c.result.vt != VT_DISPATCH) continue;
+      Check(ColumnsOf(c.result.pdispVal) == a.want, a.what);
+      if (a.key) Check(Same(rows.Get(L"Item", {Var(a.key)}), c.result), a.what);
+    }
+    Check(one.vt == VT_R8 && one.dblVal == 1, "a named by-reference argument is not written");
+    Check(cell.reads == 1, "the named object's default value read once");
+    Check(rows.Get(L"Count").lVal == LONG(std::size(adds)), "one row per Add");
+  }
+  const LONG count = rows.Get(L"Count").lVal;
+
+  // Every row collection names the same parameters.
+  const CLSID* row_classes[] = {&CLSID_Honorarzeilen1991, &CLSID_Honorarzeilen1996,
+                                &CLSID_Honorarzeilen2002, &CLSID_Honorarzeilen2009,
+                                &CLSID_HonorarzeilenRIFT, &CLSID_HonorarzeilenAHOi,
+                                &CLSID_HonorarzeilenAHOh, &CLSID_HonorarzeilenHIV};
+  for (const CLSID* clsid : row_classes) {
+    IDispatch* d = nullptr;
+    server.Create(*clsid, &d);
+    Obj other(d);
+    if (!other.d) {
+      Check(false, "create a row collection");
+      continue;
+    }
+    Call c;
+    CallNamed(c, other.d, L"Add", kGet, {},
+              {{L"Spalte6", Var(7)}, {L"sKey", Var(L"k")}, {L"Spalte1", Var(2)}, {L"Spalte5", Var(6)},
+               {L"Spalte3", Var(4)}, {L"Spalte0", Var(1)}, {L"Spalte4", Var(5)}, {L"Spalte2", Var(3)}});
+    Check(c.hr == S_OK && c.result.vt == VT_DISPATCH &&
+              ColumnsOf(c.result.pdispVal) == Columns{1, 2, 3, 4, 5, 6, 7} &&
+              Same(other.Get(L"Item", {Var(L"k")}), c.result),
+          "each row collection's Add with all eight by name");
+  }
+
+  // Item by name, also through the default member and by key; Remove by name.
+  const Var first = rows.Get(L"Item", {Var(1)});
+  const Var key(L"k8"), pos1(1);
+  {
+    Call c;
+    CallNamed(c, rows.d, L"Item", kGet, {}, {{L"vntIndexKey", Var(1)}});
+    CheckHr(c.hr, S_OK, "Item(vntIndexKey:=1)");
+    Check(Same(c.result, first), "Item(vntIndexKey:=1) is Item(1)");
+    Call v;
+    InvokeNamed(v, rows.d, DISPID_VALUE, kGet, {}, {{0, &pos1}});
+    Check(v.hr == S_OK && Same(v.result, first), "rows(vntIndexKey:=1), the default member");
+    Call k;
+    InvokeNamed(k, rows.d, DISPID_VALUE, DISPATCH_PROPERTYGET, {}, {{0, &key}});
+    Check(k.hr == S_OK && Same(k.result, rows.Get(L"Item", {key})), "rows(vntIndexKey:=\"k8\")");
+    Call r;
+    CallNamed(r, rows.d, L"Remove", DISPATCH_METHOD, {}, {{L"vntIndexKey", Var(L"kp")}});
+    CheckHr(r.hr, S_OK, "Remove vntIndexKey:=\"kp\"");
+    Check(rows.Get(L"Count").lVal == count - 1, "Remove by name removes the row");
+  }
+
+  // The other collections' Add and a get with a parameter, by name.
+  Obj zonen(New<_Honorarzonen>(CLSID_Honorarzonen));
+  Obj phasen(New<_Leistungsphasen>(CLSID_Leistungsphasen));
+  Obj tafeln(New<_Honorartafeln>(CLSID_Honorartafeln));
+  if (!zonen.d || !phasen.d || !tafeln.d) {
+    Check(false, "create the collections");
+    return;
+  }
+  {
+    Call z;
+    CallNamed(z, zonen.d, L"Add", kGet, {}, {{L"Zone", Var(L"I")}});
+    CheckHr(z.hr, S_OK, "Honorarzonen.Add Zone:=\"I\"");
+    Obj zone(ObjectOf(z.result));
+    const Var text = zone.d ? zone.Get(L"Zone") : Var();
+    Check(text.vt == VT_BSTR && std::wstring(text.bstrVal) == L"I", "the zone I");
+    Call k;
+    CallNamed(k, zonen.d, L"Add", kGet, {}, {{L"sKey", Var(L"zwei")}, {L"Zone", Var(L"II")}});
+    Check(k.hr == S_OK && Same(zonen.Get(L"Item", {Var(L"zwei")}), k.result),
+          "Honorarzonen.Add sKey:=\"zwei\", Zone:=\"II\"");
+    Call p;
+    CallNamed(p, phasen.d, L"Add", kGet, {},
+              {{L"Bewertung", Var(3)}, {L"Bezeichnung", Var(L"LP 1")}, {L"BewertungMax", Var(L"5")}});
+    CheckHr(p.hr, S_OK, "Leistungsphasen.Add by name");
+    Obj phase(ObjectOf(p.result));
+    if (phase.d) {
+      const Var name = phase.Get(L"Bezeichnung"), max = phase.Get(L"BewertungMax");
+      Check(name.vt == VT_BSTR && std::wstring(name.bstrVal) == L"LP 1" && max.vt == VT_R8 &&
+                max.dblVal == 5,
+            "the phase's Bezeichnung and BewertungMax");
+    }
+    Call t;
+    CallNamed(t, tafeln.d, L"Add", kGet, {Var(L"§ 1"), Var(L"LB"), Var(L"Kosten"), Var(L"€")},
+              {{L"LeistungsbildSub2", Var(L"b")}});
+    CheckHr(t.hr, S_OK, "Honorartafeln.Add with LeistungsbildSub2 by name");
+    Obj table(ObjectOf(t.result));
+    if (table.d) {
+      const Var sub1 = table.Get(L"LeistungsbildSub1"), sub2 = table.Get(L"LeistungsbildSub2");
+      Check(sub1.vt == VT_BSTR && SysStringLen(sub1.bstrVal) == 0 && sub2.vt == VT_BSTR &&
+                std::wstring(sub2.bstrVal) == L"b",
+            "LeistungsbildSub1 left out, LeistungsbildSub2 given");
+    }
+  }
+
+  // Refused: each with its status and the argument at fault, and nothing added.
+  {
+    const Var before = rows.Get(L"Count");
+    struct Refusal {
+      const wchar_t* member;
+      std::initializer_list<Var> positional;
+      std::initializer_list<Named> named;
+      HRESULT want;
+      UINT arg_err;  // ~0u: not touched
+      const char* what;
+    };
+    const Refusal refusals[] = {
+        {L"Add", {}, {{L"Spalte0", Var(1)}, {L"Spalte1", Var(2)}, {L"Spalte2", Var(3)}, {L"Spalte1", Var(9)}},
+         DISP_E_PARAMNOTFOUND, 3, "Spalte1 given twice"},
+        {L"Add", {Var(1), Var(2), Var(3)}, {{L"Spalte0", Var(9)}}, DISP_E_PARAMNOTFOUND, 0,
+         "Spalte0 by position and by name"},
+        {L"Add", {Var(1), Var(2), Var(3)}, {{L"Spalte3", Var(4)}, {8, Var(9)}},
+         DISP_E_PARAMNOTFOUND, 1, "an identifier beyond the parameters"},
+        {L"Add", {Var(1), Var(2), Var(3)}, {{DISPID_PROPERTYPUT, Var(9)}}, DISP_E_PARAMNOTFOUND, 0,
+         "DISPID_PROPERTYPUT on a method"},
+        {L"Add", {Var(1), Var(2), Var(3)}, {{-1, Var(9)}}, DISP_E_PARAMNOTFOUND, 0,
+         "a negative identifier"},
+        {L"Item", {}, {{1, Var(1)}}, DISP_E_PARAMNOTFOUND, 0, "Item with an unknown identifier"},
+        {L"Add", {}, {{L"Spalte0", Var(1)}, {L"Spalte2", Var(3)}}, DISP_E_PARAMNOTOPTIONAL, ~0u,
+         "Spalte1 left out"},
+        {L"Add", {Var(1)}, {{L"Spalte1", Var::Missing()}, {L"Spalte2", Var(3)}},
+         DISP_E_PARAMNOTOPTIONAL, 0, "Spalte1 by name as missing"},
+        {L"Add", {}, {{L"Spalte1", Var(2)}, {L"Spalte0", Var(L"x")}, {L"Spalte2", Var(3)}},
+         DISP_E_TYPEMISMATCH, 1, "Spalte0:=\"x\""},
+        {L"Add", {Var(1)}, {{L"Spalte2", Var(3)}, {L"Spalte1", Var::Object(&no_value)}},
+         DISP_E_TYPEMISMATCH, 1, "Spalte1:= an object without a default value"},
+        {L"Add", {Var(1), Var(2), Var(3), Var(4), Var(5), Var(6), Var(7), Var(L"k9")},
+         {{L"Spalte0", Var(1)}}, DISP_E_BADPARAMCOUNT, ~0u, "nine arguments"},
+        {L"Count", {}, {{DISPID(0), Var(1)}}, DISP_E_NONAMEDARGS, ~0u, "Count takes no named argument"},
+    };
+    for (const Refusal& r : refusals) {
+      Call c;
+      CallNamed(c, rows.d, r.member, kGet, r.positional, r.named);
+      CheckHr(c.hr, r.want, r.what);
+      Check(c.arg_err == r.arg_err, r.what);
+    }
+    Check(rows.Get(L"Count").lVal == before.lVal, "no refused Add added a row");
+  }
+  Check(no_value.refs() == 1 && cell.refs() == 1, "no reference kept to the client's objects");
+
+  // The library's errors: the exception and its error information, as by position.
+  Call dup;
+  CallNamed(dup, zonen.d, L"Add", kGet, {}, {{L"Zone", Var(L"III")}, {L"sKey", Var(L"zwei")}});
+  CheckHr(dup.hr, DISP_E_EXCEPTION, "sKey:= a key in use");
+  CheckHr(dup.excep.scode, Err(457), "sKey:= a key in use: 457");
+  Check(dup.excep.bstrSource && std::wstring(dup.excep.bstrSource) == L"fenu.Honorarzonen",
+        "sKey:= a key in use: the collection's error information");
+  Call beyond;
+  CallNamed(beyond, rows.d, L"Item", kGet, {}, {{L"vntIndexKey", Var(99)}});
+  Check(beyond.hr == DISP_E_EXCEPTION && beyond.excep.scode == Err(9), "Item(vntIndexKey:=99): 9");
+}
+
+// The default member of a property's result takes the named arguments as they came: their
+// identifiers are those of its own parameters.
+void NamedArgumentsToDefaultOfResult() {
+  Obj calc(New<_Honorarberechnung>(CLSID_Honorarberechnung));
+  Obj list(calc.d ? ObjectOf(calc.Get(L"Honorartafeln")) : nullptr);
+  if (!list.d) {
+    Check(false, "Honorartafeln");
+    return;
+  }
+  const DISPID id = IdOf(calc.d, L"Honorartafeln");
+  const Var third = list.Get(L"Item", {Var(3)}), three(3), nine(9);
+  Call c;
+  InvokeNamed(c, calc.d, id, kGet, {}, {{0, &three}});
+  CheckHr(c.hr, S_OK, "Honorartafeln(vntIndexKey:=3)");
+  Check(Same(c.result, third), "Honorartafeln(vntIndexKey:=3) is Item(3)");
+  Call unknown;
+  InvokeNamed(unknown, calc.d, id, kGet, {}, {{1, &three}});
+  CheckHr(unknown.hr, DISP_E_PARAMNOTFOUND, "Honorartafeln with an identifier Item lacks");
+  Check(unknown.arg_err == 0, "Honorartafeln with an identifier Item lacks: the argument");
+  Call both;
+  InvokeNamed(both, calc.d, id, kGet, {Var(3)}, {{0, &nine}});
+  CheckHr(both.hr, DISP_E_BADPARAMCOUNT, "Honorartafeln(3, vntIndexKey:=9): Item takes one");
+}
+
 // Refused calls: a status, never a crash.
 void Statuses() {
   Obj t(New<_Honorartafel>(CLSID_Honorartafel));
@@ -448,8 +732,10 @@ void Statuses() {
   CheckHr(t.d->Invoke(IdOf(t.d, L"Honorarsatz"), IID_NULL, 0, DISPATCH_PROPERTYPUT, &dp, &res,
                       nullptr, &err),
           DISP_E_PARAMNOTFOUND, "let with a named argument other than DISPID_PROPERTYPUT");
+  err = ~0u;
   CheckHr(t.d->Invoke(IdOf(t.d, L"UntererTafelwert"), IID_NULL, 0, kGet, &dp, &res, nullptr, &err),
-          DISP_E_NONAMEDARGS, "named argument on a get");
+          DISP_E_PARAMNOTFOUND, "named argument on a get that ZoneX is not");
+  Check(err == 0, "the named argument at fault");
   DISPPARAMS none{nullptr, nullptr, 0, 0};
   CheckHr(t.d->Invoke(IdOf(t.d, L"Grundhonorar"), IID_IUnknown, 0, kGet, &none, &res, nullptr, &err),
           DISP_E_UNKNOWNINTERFACE, "Invoke with an interface identifier");
@@ -492,6 +778,8 @@ int main(int argc, char** argv) {
   ObjectArguments();
   Conversions();
   Statuses();
+  NamedArguments();
+  NamedArgumentsToDefaultOfResult();
   CheckHr(server.CanUnload(), S_OK, "DllCanUnloadNow after everything is released");
   CoUninitialize();
   return Finish("dispatch_client");
