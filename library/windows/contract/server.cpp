@@ -3,6 +3,7 @@
 
 #include <olectl.h>
 
+#include <atomic>
 #include <cwchar>
 #include <string>
 
@@ -37,9 +38,10 @@ const ClassEntry kClasses[] = {
 };
 constexpr int kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
 
-// One factory per class. The factories themselves are static; their references are counted
-// so that DllCanUnloadNow refuses while a client holds one (as it does for LockServer and
-// the objects alive).
+// One factory per class. The factories themselves are static; a client's reference on one
+// counts among the server's references (FactoryReference), so that DllCanUnloadNow refuses
+// while a client holds one. Each factory's own count only tells a release without a
+// reference, which is ignored.
 class ClassFactory final : public IClassFactory {
  public:
   ClassFactory() = default;
@@ -55,16 +57,19 @@ class ClassFactory final : public IClassFactory {
     *out = nullptr;
     return E_NOINTERFACE;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG n = InterlockedDecrement(&refs_);
-    if (n < 0) {  // more releases than references: ignored
-      InterlockedIncrement(&refs_);
-      return 0;
-    }
-    return static_cast<ULONG>(n);
+  STDMETHODIMP_(ULONG) AddRef() override {
+    // The server's reference first: a release that finds this one finds that one too.
+    FactoryReference(true);
+    return static_cast<ULONG>(refs_.fetch_add(1) + 1);
   }
-  bool Held() { return InterlockedCompareExchange(&refs_, 0, 0) != 0; }
+  STDMETHODIMP_(ULONG) Release() override {
+    long n = refs_.load();
+    do {
+      if (n <= 0) return 0;  // more releases than references: ignored
+    } while (!refs_.compare_exchange_weak(n, n - 1));
+    FactoryReference(false);
+    return static_cast<ULONG>(n - 1);
+  }
 
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** out) override {
     if (!out) return E_POINTER;
@@ -79,17 +84,10 @@ class ClassFactory final : public IClassFactory {
 
  private:
   const CLSID* clsid_ = nullptr;
-  LONG refs_ = 0;
+  std::atomic<long> refs_{0};
 };
 
 ClassFactory g_factories[kClassCount];
-
-// Whether a client holds any of the factories.
-bool AnyFactoryHeld() {
-  for (ClassFactory& f : g_factories)
-    if (f.Held()) return true;
-  return false;
-}
 
 std::wstring GuidText(REFGUID g) {
   wchar_t buf[40] = {};
@@ -246,9 +244,7 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* out) {
   return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-STDAPI DllCanUnloadNow() {
-  return fenu_com::LiveObjects() == 0 && !fenu_com::AnyFactoryHeld() ? S_OK : S_FALSE;
-}
+STDAPI DllCanUnloadNow() { return fenu_com::UnloadAllowed() ? S_OK : S_FALSE; }
 
 STDAPI DllRegisterServer() {
   HRESULT hr = fenu_com::RegisterAll();

@@ -3,7 +3,7 @@
 //
 // contract/ provides DllMain, the four exported entry points, the class factories and
 // the registration; it creates objects only through fenu_com::CreateInstance.
-// objects/ provides the three functions of the second block below.
+// objects/ provides the four functions of the second block below.
 #pragma once
 
 #include <windows.h>
@@ -31,12 +31,18 @@ HRESULT LoadOwnTypeLib(ITypeLib** out);
 // out is null, or the failure status of the object's creation.
 HRESULT CreateInstance(REFCLSID clsid, REFIID riid, void** out);
 
-// The number of automation objects alive plus the server locks held (see ServerLock).
-// DllCanUnloadNow allows unloading exactly when this is 0 and no client holds a class
-// factory.
-long LiveObjects();
-
-// IClassFactory::LockServer: true takes a server lock, false releases one.
+// IClassFactory::LockServer: true takes a server lock, false releases one (an unlock
+// without a lock is ignored).
 void ServerLock(bool lock);
+
+// A client's reference on a class factory taken (true) or released (false): while one is
+// held the server stays loaded, as it does for the objects alive and the server locks.
+void FactoryReference(bool taken);
+
+// DllCanUnloadNow: true exactly when no automation object is alive, no server lock and no
+// reference on a class factory is held, all read in one step. Then the type information
+// cached for the objects is released as well, so that the library holds nothing of
+// oleaut32's when it goes; a later use loads it again. Safe from any thread.
+bool UnloadAllowed();
 
 }  // namespace fenu_com

@@ -21,7 +21,7 @@
 
 namespace fenu_com {
 
-// Counts the automation objects alive (for LiveObjects and DllCanUnloadNow).
+// Counts the automation objects alive (among the server references of UnloadAllowed).
 void ObjectCreated();
 void ObjectDestroyed();
 

@@ -1,5 +1,6 @@
-// What the automation objects share: the live count, the type information, error
-// information and the conversions of texts and positions.
+// What the automation objects share: the count that keeps the server loaded, the type
+// information, error information and the conversions of texts and positions.
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -22,36 +23,89 @@ IID MakePeerIid(const void* self) {
 }
 const IID peer_iid = MakePeerIid(&peer_iid);
 
-LONG live_objects = 0;
-LONG server_locks = 0;
+// What keeps the server loaded, in one count that DllCanUnloadNow reads in one step: the
+// automation objects alive, the server locks held and the clients' references on the class
+// factories. The threads of several apartments change it at the same time.
+std::atomic<long> server_references{0};
+// The server locks alone, so that an unlock without a lock can be told and ignored.
+std::atomic<long> server_locks{0};
 
-struct TypeInfoCache {
+// Takes one from n unless n is 0; false when there was nothing to take.
+bool TakeOne(std::atomic<long>& n) {
+  long v = n.load();
+  while (v > 0)
+    if (n.compare_exchange_weak(v, v - 1)) return true;
+  return false;
+}
+
+// The type information of the library's sixteen interfaces, shared by every apartment of
+// the process: filled on first use, released when the server may be unloaded. The lock
+// guards the type library, the entries and their count.
+SRWLOCK type_info_lock = SRWLOCK_INIT;
+struct TypeInfoEntry {
   IID iid;
   ITypeInfo* info;
 };
-// The library's sixteen interfaces; filled on first use and kept for the process.
-TypeInfoCache cache[16];
+TypeInfoEntry cache[16];
 unsigned cached = 0;
 ITypeLib* own_typelib = nullptr;
+
+class TypeInfoLock {
+ public:
+  TypeInfoLock() { AcquireSRWLockExclusive(&type_info_lock); }
+  ~TypeInfoLock() { ReleaseSRWLockExclusive(&type_info_lock); }
+  TypeInfoLock(const TypeInfoLock&) = delete;
+  TypeInfoLock& operator=(const TypeInfoLock&) = delete;
+};
+
+// Releases everything cached; the next use loads the type library again.
+void ReleaseTypeInfo() {
+  TypeInfoEntry entries[sizeof cache / sizeof cache[0]];
+  unsigned count = 0;
+  ITypeLib* lib = nullptr;
+  {
+    TypeInfoLock lock;
+    count = cached;
+    for (unsigned i = 0; i < count; ++i) entries[i] = cache[i];
+    cached = 0;
+    lib = own_typelib;
+    own_typelib = nullptr;
+  }
+  // Released outside the lock: oleaut32 may free the library here, under locks of its own.
+  for (unsigned i = 0; i < count; ++i) entries[i].info->Release();
+  if (lib) lib->Release();
+}
 }  // namespace
 
 const IID& PeerIid() noexcept { return peer_iid; }
 
-void ObjectCreated() { InterlockedIncrement(&live_objects); }
-void ObjectDestroyed() { InterlockedDecrement(&live_objects); }
-
-long LiveObjects() { return live_objects + server_locks; }
+void ObjectCreated() { server_references.fetch_add(1); }
+void ObjectDestroyed() { server_references.fetch_sub(1); }
 
 void ServerLock(bool lock) {
   if (lock) {
-    InterlockedIncrement(&server_locks);
-  } else if (InterlockedDecrement(&server_locks) < 0) {
-    InterlockedIncrement(&server_locks);  // an unbalanced unlock is ignored
-  }
+    // Counted as a reference first: an unlock that finds this lock finds its reference too.
+    server_references.fetch_add(1);
+    server_locks.fetch_add(1);
+  } else if (TakeOne(server_locks)) {
+    server_references.fetch_sub(1);
+  }  // an unbalanced unlock is ignored
+}
+
+void FactoryReference(bool taken) {
+  if (taken) server_references.fetch_add(1);
+  else server_references.fetch_sub(1);
+}
+
+bool UnloadAllowed() {
+  if (server_references.load() != 0) return false;
+  ReleaseTypeInfo();
+  return true;
 }
 
 HRESULT TypeInfoOf(REFIID iid, ITypeInfo** out) {
   *out = nullptr;
+  TypeInfoLock lock;
   for (unsigned i = 0; i < cached; ++i) {
     if (IsEqualIID(cache[i].iid, iid)) {
       cache[i].info->AddRef();
@@ -71,7 +125,7 @@ HRESULT TypeInfoOf(REFIID iid, ITypeInfo** out) {
   if (FAILED(hr)) return hr;
   if (cached < sizeof cache / sizeof cache[0]) {
     info->AddRef();
-    cache[cached++] = TypeInfoCache{iid, info};
+    cache[cached++] = TypeInfoEntry{iid, info};
   }
   *out = info;
   return S_OK;
