@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # wine-prefix.sh create DIR: a fresh Wine prefix in DIR (an old one is removed first), 64-bit
 #                            or, with FENU_WINE_ARCH=win32, 32-bit for the private 32-bit Wine.
-# wine-prefix.sh stop DIR:   ends the prefix's wineserver.
+# wine-prefix.sh stop DIR:   ends the prefix's wineserver and waits until it is gone.
 set -eu
 cmd=$1 dir=$2
 arch=${FENU_WINE_ARCH:-win64}
 export WINEPREFIX=$dir WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 case "$cmd" in
   create)
-    if [ -d "$dir" ]; then wineserver -k 2>/dev/null || true; rm -rf "$dir"; fi
+    # The old server writes its registry into the prefix as it ends: it must be gone
+    # before the prefix is removed.
+    if [ -d "$dir" ]; then wineserver -k 2>/dev/null || true; wineserver -w; rm -rf "$dir"; fi
     DISPLAY= "$(dirname "$0")/wine-run.sh" wineboot -i >/dev/null 2>&1
     wineserver -w
     test -f "$dir/system.reg"
@@ -19,6 +21,7 @@ case "$cmd" in
     ;;
   stop)
     wineserver -k 2>/dev/null || true
+    wineserver -w
     ;;
   *) echo "usage: $0 create|stop DIR" >&2; exit 2 ;;
 esac

@@ -240,8 +240,11 @@ bool MyXLApp::InstallMyXLA() {
   // 4. Activate, 5. record the add-in's full name.
   steps.Attempt(Text(texts::kStepActivate), [&] { xlTMP_->SetAddInInstalled(title, true); });
   steps.Attempt(Text(texts::kStepRecord), [&] {
+    // An empty record would leave the uninstall nothing to delete.
+    const std::string fullName = xlTMP_->AddInFullName(title);
+    if (fullName.empty()) throw Failure("empty full name");
     if (!RegStringSpeichern(ports_.registry, kHkeyCurrentUser, Text(texts::kOwnKey), Text(texts::kAddInXLPath),
-                            xlTMP_->AddInFullName(title)))
+                            fullName))
       throw Failure("record");
   });
 

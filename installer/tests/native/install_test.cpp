@@ -227,6 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                         false, false, kCopy, {kActivateStep}},
         FailingStepCase{"record_refused", "11.0", [](World& w) { w.registry.refuseWrites = true; }, true, false, true,
                         "earlier", {kRecordStep}},
+        FailingStepCase{"full_name_empty", "11.0", [](World& w) { w.excel.addIns["FENU-Funktionen"].fullName = ""; },
+                        true, false, true, "earlier", {kRecordStep}},
         FailingStepCase{"library_folder_unreadable", "11.0", [](World& w) { w.excel.failing = {"LibraryPath"}; },
                         false, false, true, kCopy, {kCopyStep}},
         FailingStepCase{"copy_and_record", "9.0",

@@ -97,6 +97,7 @@ TEST(ExitStatus, TellsTheSetupProgramHowTheRunEnded) {
       {"install_complete", "-i", [](World&) {}, 0},
       {"install_copy_refused", "-i", [](World& w) { w.files.refuseCopy = true; }, 2},
       {"install_activation_refused", "-i", [](World& w) { w.excel.addIns.clear(); }, 2},
+      {"install_full_name_empty", "-i", [](World& w) { w.excel.addIns["FENU-Funktionen"].fullName = ""; }, 2},
       {"install_source_missing", "-i", [](World& w) { w.files.Delete(kSourceFile); }, 1},
       {"install_library_folder_empty", "-i", [](World& w) { w.excel.libraryPath = ""; }, 1},
       {"install_excel_not_startable", "-i", [](World& w) { w.excel.failing = {"CreateNew"}; }, 1},

@@ -3,7 +3,13 @@
 # their work all the same, and the exit status tells how they ended.
 source "$(dirname "$0")/lib.sh"
 [ -z "${DISPLAY:-}" ] || fail "runs without a display"
-bindrek() { ( set +e; timeout 120 "$WINE_RUN" "$BINDREK" "$@" >/dev/null 2>&1; echo $? ) }
+# Prints the exit code once the run and the Excel it started have ended.
+bindrek() {
+  local code
+  code=$( set +e; timeout 120 "$WINE_RUN" "$BINDREK" "$@" >/dev/null 2>&1; echo $? )
+  settle "$code"
+  echo "$code"
+}
 
 scenario 11.0
 expect_eq "$(bindrek -i)" 0 "exit code of -i"

@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.sh"
 immutable=
 cleanup() {
   [ -z "$immutable" ] || chattr -i "$immutable" 2>/dev/null || true
-  wineserver -k >/dev/null 2>&1 || true
+  settle end
 }
 trap cleanup EXIT
 

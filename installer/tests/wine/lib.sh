@@ -4,8 +4,22 @@ set -euo pipefail
 for a in "$@"; do export "$a"; done
 TITLE="FENU-Talmesk Bindrek"
 STANDIN_CONFIG=$WORK/standin.ini
-# Whatever a failed check leaves open (Bindrek.exe, a running stand-in) ends with the test.
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+# settle [EXITCODE]: waits until every process of the prefix has ended and its wineserver,
+# which saves the registry as it ends, is gone. Only then is all that Bindrek.exe and the
+# stand-in it started wrote (registry, files, log, state) complete, and the next program starts a
+# server of its own instead of meeting one that is shutting down. A run that did not end
+# complete or incomplete (exit code other than 0 and 2: a stop, a failure, a timeout) has
+# not quit its Excel, which stays running as on Windows; it is ended first.
+settle() {
+  case "${1:-0}" in
+    0|2) ;;
+    *) wineserver -k >/dev/null 2>&1 || true ;;
+  esac
+  wineserver -w
+}
+# Whatever a failed check leaves open (Bindrek.exe, a running stand-in) ends with the test,
+# before the next test starts in this prefix.
+trap 'settle end' EXIT
 
 win() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 run() { "$WINE_RUN" "$@"; }
@@ -51,10 +65,12 @@ registry() {
   run regedit /S "$(win "$reg")"
 }
 
-# The value AddInXLPath, or nothing.
+# The value AddInXLPath, or nothing when the key holds none. A reg.exe that fails (the
+# key is always there) fails the test instead of passing for an empty value.
 recorded() {
-  run reg query 'HKCU\Software\Quarbel\FENU-Talmesk' /v AddInXLPath 2>/dev/null |
-    sed -n 's/^ *AddInXLPath *REG_SZ *//p' | tr -d '\r'
+  local out
+  out=$(run reg query 'HKCU\Software\Quarbel\FENU-Talmesk' 2>&1) || fail "reg query: $out"
+  printf '%s\n' "$out" | sed -n 's/^ *AddInXLPath *REG_SZ *//p' | tr -d '\r'
 }
 
 # Starts Bindrek.exe with the arguments in the background; its exit code goes to $WORK/s/rc.
@@ -68,11 +84,13 @@ message() { run "$PROBE" msgbox "$TITLE" "${1:-60}" | tr -d '\r'; }
 
 expect_message() { expect_eq "$(message)" "$1" "message box"; }
 
-# Waits for Bindrek.exe to end and checks its exit code.
+# Waits for Bindrek.exe to end and checks its exit code; then for the prefix to settle, so
+# that the checks after it read only what every writer has finished.
 expect_exit() {
   for _ in $(seq 1 300); do [ -f "$WORK/s/rc" ] && break; sleep 0.2; done
   [ -f "$WORK/s/rc" ] || fail "Bindrek.exe did not end"
   expect_eq "$(cat "$WORK/s/rc")" "$1" "exit code"
+  settle "$1"
 }
 
 state() { cat "$WORK/s/state.txt" 2>/dev/null | tr -d '\r'; }
