@@ -7,14 +7,25 @@
 set -uo pipefail
 run=$1 dll=$2 checker=$3
 
-# step WHAT COMMAND...: runs COMMAND under Wine; on failure names WHAT and the status.
+# step WHAT COMMAND...: runs COMMAND under Wine; on failure names WHAT and the status
+# (for regsvr32 also what the status stands for).
 step() {
   local what=$1
   shift
   "$run" "$@"
   local status=$?
   if [ $status -ne 0 ]; then
-    echo "FAIL: $what: exit status $status"
+    local meaning=""
+    if [ "$1" = regsvr32 ]; then
+      case $status in
+        1) meaning=" (bad command line)" ;;
+        2) meaning=" (OleInitialize failed)" ;;
+        3) meaning=" (the DLL did not load)" ;;
+        4) meaning=" (the DLL lacks the entry point)" ;;
+        5) meaning=" (the DLL's entry point returned a failure)" ;;
+      esac
+    fi
+    echo "FAIL: $what: exit status $status$meaning"
     exit 1
   fi
 }
