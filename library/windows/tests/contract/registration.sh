@@ -19,7 +19,7 @@ step() {
     if [ "$1" = regsvr32 ]; then
       case $status in
         1) meaning=" (bad command line)" ;;
-        2) meaning=" (OleInitialize failed)" ;;
+        2) meaning=" (a general failure, such as OleInitialize)" ;;
         3) meaning=" (the DLL did not load)" ;;
         4) meaning=" (the DLL lacks the entry point)" ;;
         5) meaning=" (the DLL's entry point returned a failure)" ;;
