@@ -96,9 +96,9 @@ std::vector<std::string> FolderReadings(Registry& reg, RegKey root, const std::s
     if (!folder.empty() && std::find(readings.begin(), readings.end(), folder) == readings.end())
       readings.push_back(folder);
   };
-  add(RegWertLesen(reg, root, keyPath, valueName));
   RegKey key = 0;
   reg.OpenKey(root, reg.ToCodePage(keyPath), &key);
+  add(RegWertAbfragen(reg, key, valueName));  // as RegWertLesen reads it
   std::uint32_t type = 0;
   std::string data;
   if (reg.QueryValueWide(key, valueName, &type, &data) == kErrorSuccess) {

@@ -51,7 +51,6 @@ std::string ToAnsi(std::string_view utf8) {
 }
 
 std::optional<std::string> ExactAnsi(std::string_view utf8) {
-  if (utf8.empty()) return std::string();
   bool lost = false;
   std::string ansi = NarrowToAnsi(Wide(utf8), &lost);
   if (lost) return std::nullopt;

@@ -63,12 +63,10 @@ class ClassFactory final : public IClassFactory {
     return static_cast<ULONG>(refs_.fetch_add(1) + 1);
   }
   STDMETHODIMP_(ULONG) Release() override {
-    long n = refs_.load();
-    do {
-      if (n <= 0) return 0;  // more releases than references: ignored
-    } while (!refs_.compare_exchange_weak(n, n - 1));
+    long left = 0;
+    if (!TakeOne(refs_, &left)) return 0;  // more releases than references: ignored
     FactoryReference(false);
-    return static_cast<ULONG>(n - 1);
+    return static_cast<ULONG>(left);
   }
 
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** out) override {

@@ -30,14 +30,6 @@ std::atomic<long> server_references{0};
 // The server locks alone, so that an unlock without a lock can be told and ignored.
 std::atomic<long> server_locks{0};
 
-// Takes one from n unless n is 0; false when there was nothing to take.
-bool TakeOne(std::atomic<long>& n) {
-  long v = n.load();
-  while (v > 0)
-    if (n.compare_exchange_weak(v, v - 1)) return true;
-  return false;
-}
-
 // The type information of the library's sixteen interfaces, shared by every apartment of
 // the process: filled on first use, released when the server may be unloaded. The lock
 // guards the type library, the entries and their count.
