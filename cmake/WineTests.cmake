@@ -3,10 +3,12 @@
 # (tools/wine32-setup.sh, cached in this build tree) served by the system's wineserver64.
 # The prefixes are made fresh for every test run by the fixtures below.
 #
-# Whether this kernel executes 32-bit programs is decided once, here, by a tiny 32-bit
-# program. Where it refuses them ("Exec format error"), every Wine test of the 32-bit build
-# is registered as a test that reports itself skipped, with the reason; any other failure
-# (of the probe, the download or a prefix) fails the tests.
+# How this machine runs 32-bit programs is decided once, here, by a tiny 32-bit program:
+# natively, or, where the kernel refuses them ("Exec format error"), under the user-mode
+# emulator qemu-i386 (fetched into the build tree by the probe). The tests run the same way
+# in both cases (tools/wine-run.sh). Only where neither works is every Wine test of the
+# 32-bit build registered as a test that reports itself skipped, with the reason; any other
+# failure (of the probe, the download or a prefix) fails the tests.
 set(FENU_WINE_TESTS OFF)
 set(FENU_WINE_SKIP "")
 if(WIN32)
@@ -21,11 +23,16 @@ if(WIN32)
   set(FENU_WINE_ENV "FENU_WINE_ARCH=${FENU_WINE_ARCH}")
   if(FENU_WINE_ARCH STREQUAL "win32")
     list(APPEND FENU_WINE_ENV "FENU_WINE32_ROOT=${FENU_WINE32_DIR}/root")
-    execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/wine32-setup.sh probe
+    execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/wine32-setup.sh probe ${FENU_WINE32_DIR}
       RESULT_VARIABLE probe_status ERROR_VARIABLE probe_message OUTPUT_QUIET)
+    string(STRIP "${probe_message}" probe_message)
     if(probe_status EQUAL 3)
-      string(STRIP "${probe_message}" FENU_WINE_SKIP)
+      set(FENU_WINE_SKIP "${probe_message}")
       message(STATUS "Wine tests of the 32-bit build are skipped: ${FENU_WINE_SKIP}")
+    elseif(probe_status EQUAL 4)
+      message(STATUS "Wine tests of the 32-bit build run under user-mode emulation: ${probe_message}")
+    elseif(NOT probe_status EQUAL 0)
+      message(STATUS "The 32-bit probe failed (the Wine tests of the 32-bit build will fail): ${probe_message}")
     endif()
   endif()
   set(CMAKE_CROSSCOMPILING_EMULATOR ${FENU_WINE_RUN})

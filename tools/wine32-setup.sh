@@ -1,44 +1,125 @@
 #!/usr/bin/env bash
 # A private 32-bit Wine beside the system's 64-bit one, for the tests of the 32-bit builds.
 #
-#   wine32-setup.sh probe      exit 0 if this kernel executes 32-bit programs, 3 if it
-#                              refuses them ("Exec format error"), 1 if the probe itself fails
+#   wine32-setup.sh probe DIR  how this machine runs 32-bit programs: exit 0 if the kernel
+#                              executes them; 4 if it refuses them ("Exec format error") but
+#                              the user-mode emulator qemu-i386 (fetched once into DIR/qemu)
+#                              runs them; 3 if neither works (the reason on stderr); 1 if
+#                              the probe itself fails (no binutils, no download)
 #   wine32-setup.sh ensure DIR make DIR/root, a 32-bit Wine of the same version as the
-#                              system's wine64 (downloaded once, then reused); exit 3 where
-#                              the kernel refuses 32-bit programs, 1 on any other failure
+#                              system's wine64 (downloaded once, then reused), set up for the
+#                              case that the probe finds; exit 3 where neither works, 1 on any
+#                              other failure
 #
-# Nothing is installed into the system: the i386 packages are fetched with an apt state of
-# their own (the system's sources and keys, so every package is checked against the signed
-# archive) and unpacked into DIR/root. The 32-bit C runtime comes from the amd64 packages
-# libc6-i386 and lib32gcc-s1 (tools/setup.sh). The 32-bit loader is DIR/root/usr/lib/wine/wine;
-# it runs with WINESERVER set to the system's wineserver64, which serves 32-bit clients too
-# (tools/wine-run.sh).
+# Nothing is installed into the system. The i386 packages (and, where the kernel refuses
+# 32-bit programs, the amd64 package qemu-user of the release's backports, of which only
+# the static qemu-i386 is kept) are
+# fetched with an apt state of their own (the system's sources and keys, so every package is
+# checked against the signed archive) and unpacked into DIR. No binfmt_misc entry is made:
+# the emulator runs only what tools/wine-run.sh and Wine's own process starts hand it.
+# The 32-bit C runtime comes from the amd64 packages libc6-i386 and lib32gcc-s1
+# (tools/setup.sh). The 32-bit Wine runs with WINESERVER set to the system's wineserver64,
+# which serves 32-bit clients too (tools/wine-run.sh).
+#
+# Under emulation, DIR/root/usr/lib/wine differs from the packages in three files:
+#   wine-preloader       a script that runs the real preloader under qemu-i386; Wine starts
+#                        every 32-bit process through it, the first one (tools/wine-run.sh)
+#                        and every later one alike
+#   wine-preloader.real  the packaged preloader, without the program header of its build-id
+#                        note at 0x08048000: qemu reserves the whole span from the lowest to
+#                        the highest loaded segment, which would cover the address where
+#                        ntdll.dll must be mapped
+#   trapno.so            preloaded into every 32-bit process (tools/wine32/trapno.c): fills in
+#                        the trap number of fault signals that the emulator leaves at -1, so
+#                        that Wine reports a page fault as an access violation
 set -euo pipefail
 
+here=$(cd "$(dirname "$0")" && pwd)
+
 # The packages of the 32-bit Wine, and the 32-bit libraries that its X11 driver and its
-# font rendering load (the message boxes and windows of the tests need them).
+# font rendering load (the message boxes and windows of the tests need them; without
+# fontconfig win32u cannot create the desktop window).
 packages=(
   wine32 libwine wine32-preloader
   libx11-6 libxext6 libxcb1 libxau6 libxdmcp6 libbsd0 libmd0 libxrender1
   libfreetype6 libpng16-16 zlib1g libbrotli1
+  libfontconfig1 libexpat1 libuuid1
 )
 
-# Runs a minimal static 32-bit program (exit(0) through int 0x80).
+# apt-get with a state of its own under DIR/apt (DIR absolute): the system's sources and
+# keys, and the release's backports (for the emulator), signed by the same archive key;
+# nothing of the system's own state touched.
+apt_private() {
+  local apt=$1/apt codename
+  shift
+  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
+  if [ ! -f "$apt/sources.list" ]; then
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    { cat /etc/apt/sources.list 2>/dev/null || true
+      [ -z "$codename" ] || echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $codename-backports main"
+    } >"$apt/sources.list"
+    rm -f "$apt/.updated"
+  fi
+  apt-get -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "Dir::Etc::SourceList=$apt/sources.list" \
+    -o "APT::Architecture=amd64" -o "APT::Architectures::=amd64" -o "APT::Architectures::=i386" \
+    -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root" "$@"
+}
+
+apt_update_once() {
+  [ -f "$1/apt/.updated" ] && return 0
+  apt_private "$1" -qq update >/dev/null
+  touch "$1/apt/.updated"
+}
+
+# A minimal static 32-bit program (exit(0) through int 0x80), built into $1.
+build_probe() {
+  printf '.globl _start\n_start:\n movl $1, %%eax\n xorl %%ebx, %%ebx\n int $0x80\n' >"$1/p.s"
+  as --32 "$1/p.s" -o "$1/p.o" && ld -m elf_i386 "$1/p.o" -o "$1/p"
+}
+
+# qemu-i386 into DIR/qemu, once: only that binary of the package qemu-user of the release's
+# backports (a static build there). Under the qemu 7.2 of the release itself, Wine's
+# processes of many threads crash ("uncaught target signal 11", "stack smashing detected",
+# ld.so inconsistencies), mostly as threads end; under the backports' qemu they run.
+fetch_qemu() {
+  local dir=$1 q=$1/qemu codename
+  [ -x "$q/qemu-i386" ] && return 0
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  [ -n "$codename" ] || { echo "wine32-setup: no release code name in /etc/os-release" >&2; return 1; }
+  echo "wine32-setup: fetching the user-mode emulator qemu-i386 ($codename-backports) into $q" >&2
+  apt_update_once "$dir"
+  rm -rf "$q.new"
+  mkdir -p "$q.new/deb"
+  (cd "$q.new/deb" && apt_private "$dir" -qq download "qemu-user/$codename-backports") >/dev/null
+  dpkg-deb --fsys-tarfile "$q.new/deb/"*.deb | tar -x -C "$q.new" ./usr/bin/qemu-i386
+  mv "$q.new/usr/bin/qemu-i386" "$q.new/qemu-i386"
+  rm -rf "$q.new/deb" "$q.new/usr"
+  rm -rf "$q"
+  mv "$q.new" "$q"
+}
+
 probe() {
-  local tmp out rc=0
+  local dir tmp out rc=0
+  mkdir -p "$1"
+  dir=$(cd "$1" && pwd)
   tmp=$(mktemp -d)
-  printf '.globl _start\n_start:\n movl $1, %%eax\n xorl %%ebx, %%ebx\n int $0x80\n' >"$tmp/p.s"
-  if ! as --32 "$tmp/p.s" -o "$tmp/p.o" || ! ld -m elf_i386 "$tmp/p.o" -o "$tmp/p"; then
+  if ! build_probe "$tmp"; then
     echo "wine32-setup: cannot build the 32-bit probe (binutils)" >&2
     rc=1
-  elif ! out=$("$tmp/p" 2>&1); then
-    if printf '%s' "$out" | grep -qi 'exec format error'; then
-      echo "wine32-setup: this kernel does not execute 32-bit programs (Exec format error)" >&2
-      rc=3
-    else
-      echo "wine32-setup: the 32-bit probe failed: $out" >&2
-      rc=1
-    fi
+  elif out=$("$tmp/p" 2>&1); then
+    rc=0
+  elif ! printf '%s' "$out" | grep -qi 'exec format error'; then
+    echo "wine32-setup: the 32-bit probe failed: $out" >&2
+    rc=1
+  elif ! fetch_qemu "$dir"; then
+    echo "wine32-setup: this kernel does not execute 32-bit programs, and the emulator qemu-i386 could not be fetched" >&2
+    rc=1
+  elif out=$("$dir/qemu/qemu-i386" "$tmp/p" 2>&1); then
+    echo "wine32-setup: this kernel does not execute 32-bit programs (Exec format error); they run under user-mode emulation (qemu-i386)" >&2
+    rc=4
+  else
+    echo "wine32-setup: this kernel does not execute 32-bit programs (Exec format error), and qemu-i386 does not run them either: $out" >&2
+    rc=3
   fi
   rm -rf "$tmp"
   return $rc
@@ -59,50 +140,92 @@ place_zlib() {
   done
 }
 
+# Turns the program header of the loadable segment at 0x08048000 (the build-id note, far
+# below the preloader's code) into PT_NULL. Fails unless exactly that one header is found.
+drop_low_segment() {
+  python3 - "$1" <<'EOF'
+import struct, sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+if data[:5] != b'\x7fELF\x01':
+    sys.exit('wine32-setup: %s is not a 32-bit ELF file' % path)
+phoff, = struct.unpack_from('<I', data, 28)
+phentsize, phnum = struct.unpack_from('<HH', data, 42)
+low = [i for i in range(phnum)
+       if struct.unpack_from('<II', data, phoff + i * phentsize + 4)[1] < 0x10000000
+       and struct.unpack_from('<I', data, phoff + i * phentsize)[0] == 1]
+if len(low) != 1:
+    sys.exit('wine32-setup: %s: expected one low loadable segment, found %d' % (path, len(low)))
+struct.pack_into('<I', data, phoff + low[0] * phentsize, 0)
+open(path, 'wb').write(data)
+EOF
+}
+
+# Sets up the unpacked root $2 to run under the emulator of $1/qemu.
+setup_emulation() {
+  local dir=$1 bin=$2/usr/lib/wine
+  cp -L "$bin/wine-preloader" "$bin/wine-preloader.real"
+  rm -f "$bin/wine-preloader"
+  drop_low_segment "$bin/wine-preloader.real"
+  gcc -m32 -O2 -fPIC -ffreestanding -fno-stack-protector -c "$here/wine32/trapno.c" -o "$2/trapno.o"
+  ld -m elf_i386 -shared "$2/trapno.o" -o "$bin/trapno.so"
+  rm -f "$2/trapno.o"
+  cat >"$bin/wine-preloader" <<'EOF'
+#!/bin/sh
+# Wine's preloader under the user-mode emulator (tools/wine32-setup.sh). The emulator sets
+# LD_PRELOAD for the 32-bit process alone; trapno.so removes it from that process's own
+# environment, so that the host programs Wine starts do not inherit it.
+# A 32-bit program that crashes leaves no core file of the emulator's behind.
+ulimit -c 0
+bin=$(dirname "$0")
+WINELOADERNOEXEC=1 exec "$bin/../../../../qemu/qemu-i386" -E "LD_PRELOAD=$bin/trapno.so" "$bin/wine-preloader.real" "$@"
+EOF
+  chmod +x "$bin/wine-preloader"
+  [ -x "$dir/qemu/qemu-i386" ]
+}
+
 ensure() {
-  local dir=$1 version
-  local rc=0
-  probe || rc=$?
-  [ $rc -eq 0 ] || return $rc
+  local dir version mode rc=0
+  mkdir -p "$1"
+  dir=$(cd "$1" && pwd)
+  probe "$dir" || rc=$?
+  case $rc in
+    0) mode=native ;;
+    4) mode=emulated ;;
+    *) return $rc ;;
+  esac
   version=$(dpkg-query -W -f='${Version}' wine64 2>/dev/null) || {
     echo "wine32-setup: the system's wine64 is not installed (tools/setup.sh)" >&2; return 1; }
-  mkdir -p "$dir"
-  dir=$(cd "$dir" && pwd)
-  if [ -x "$dir/root/usr/lib/wine/wine" ] && [ "$(cat "$dir/root/.version" 2>/dev/null)" = "$version" ]; then
+  if [ -x "$dir/root/usr/lib/wine/wine" ] && [ "$(cat "$dir/root/.version" 2>/dev/null)" = "$version $mode" ]; then
     return 0
   fi
-  echo "wine32-setup: fetching the 32-bit Wine $version into $dir"
-  local apt=$dir/apt
-  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$dir/debs"
-  local opts=(-o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
-              -o "APT::Architecture=i386" -o "APT::Architectures::=i386" -o "Debug::NoLocking=1"
-              -o "APT::Sandbox::User=root")
-  apt-get "${opts[@]}" -qq update >/dev/null
-  local wanted=()
-  local p
+  echo "wine32-setup: fetching the 32-bit Wine $version into $dir ($mode)"
+  apt_update_once "$dir"
+  local wanted=() p
   for p in "${packages[@]}"; do
     case "$p" in
       wine32|libwine|wine32-preloader) wanted+=("$p:i386=$version") ;;
       *) wanted+=("$p:i386") ;;
     esac
   done
-  rm -f "$dir/debs/"*.deb
-  (cd "$dir/debs" && apt-get "${opts[@]}" -qq download "${wanted[@]}") >/dev/null
-  rm -rf "$dir/root.new"
-  mkdir -p "$dir/root.new"
+  rm -rf "$dir/debs" "$dir/root.new"
+  mkdir -p "$dir/debs" "$dir/root.new"
+  (cd "$dir/debs" && apt_private "$dir" -qq download "${wanted[@]}") >/dev/null
   local deb
   for deb in "$dir/debs/"*.deb; do dpkg-deb -x "$deb" "$dir/root.new"; done
   place_zlib "$dir/root.new"
   [ -x "$dir/root.new/usr/lib/wine/wine" ] || { echo "wine32-setup: no 32-bit loader unpacked" >&2; return 1; }
-  echo "$version" >"$dir/root.new/.version"
+  if [ "$mode" = emulated ]; then setup_emulation "$dir" "$dir/root.new"; fi
+  echo "$mode" >"$dir/root.new/.mode"
+  echo "$version $mode" >"$dir/root.new/.version"
   rm -rf "$dir/root"
   mv "$dir/root.new" "$dir/root"
   rm -rf "$dir/debs"
-  echo "wine32-setup: 32-bit Wine ready: $dir/root"
+  echo "wine32-setup: 32-bit Wine ready ($mode): $dir/root"
 }
 
 case "${1:-}" in
-  probe) probe ;;
+  probe) [ $# -eq 2 ] || { echo "usage: $0 probe DIR" >&2; exit 2; }; probe "$2" ;;
   ensure) [ $# -eq 2 ] || { echo "usage: $0 ensure DIR" >&2; exit 2; }; ensure "$2" ;;
-  *) echo "usage: $0 probe | ensure DIR" >&2; exit 2 ;;
+  *) echo "usage: $0 probe DIR | ensure DIR" >&2; exit 2 ;;
 esac
