@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Runs every test: the native tests under the sanitizers, then the tests of the 32-bit and
 # of the 64-bit Windows build under Wine (the 32-bit build under a private 32-bit Wine that
-# its tests fetch once into build/win32/wine32), each with an Xvfb display for the tests that
-# drive windows and message boxes. Where the kernel does not execute 32-bit programs, the
-# 32-bit build's Wine tests report themselves skipped.
+# its tests fetch once into build/win32/wine32, natively or under user-mode emulation), each
+# with an Xvfb display of its own for the tests that drive windows and message boxes. The
+# two Windows builds' tests run side by side: they share no build tree, prefix or display.
+# Where the 32-bit Wine runs neither natively nor under emulation, the 32-bit build's Wine
+# tests report themselves skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 jobs=$(nproc)
-xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
 status=0
 cmake --preset native >/dev/null
@@ -18,7 +19,27 @@ ctest --preset native -j"$jobs" || status=1
 for preset in win32 win64; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
-  "${xvfb[@]}" ctest --preset "$preset" -j"$jobs" || status=1
+done
+
+# Two free X display numbers, one for each build's tests.
+displays=()
+for ((n = 99; ${#displays[@]} < 2; n++)); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || displays+=("$n")
+done
+
+presets=(win32 win64)
+pids=()
+for i in 0 1; do
+  xvfb-run -n "${displays[$i]}" -s "-screen 0 1280x1024x24" \
+    ctest --preset "${presets[$i]}" -j"$jobs" >"build/${presets[$i]}/ctest.log" 2>&1 &
+  pids+=($!)
+done
+for i in 0 1; do
+  rc=0
+  wait "${pids[$i]}" || rc=$?
+  echo "=== ctest --preset ${presets[$i]}: exit status $rc ==="
+  cat "build/${presets[$i]}/ctest.log"
+  [ "$rc" -eq 0 ] || status=1
 done
 
 exit $status
