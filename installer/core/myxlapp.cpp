@@ -84,9 +84,10 @@ MyXLApp::~MyXLApp() {
 }
 
 bool MyXLApp::NamesSourceFile(const std::string& path) {
-  // Every reading of the setup folder counts, also one that the source path does not use
-  // (an expandable or multi-string value, blanks around it): the source file is protected
-  // wherever it can be known.
+  // The setup folder as the source path names it comes first; every other reading of it
+  // counts too, also one that the source path does not use (an expandable or multi-string
+  // value, blanks, tabs or quotes around it): the source file is protected wherever it can
+  // be known.
   for (const auto& folder :
        FolderReadings(ports_.registry, kHkeyCurrentUser, Text(texts::kOwnKey), Text(texts::kAddInUserPath)))
     if (IsSameFile(ports_.files, folder + Text(texts::kAddInFile), path)) return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "textutil.h"
@@ -15,6 +16,18 @@ std::string UpToNulUnit(std::string_view utf16le) {
   std::size_t end = 0;
   while (end + 1 < utf16le.size() && (utf16le[end] != '\0' || utf16le[end + 1] != '\0')) end += 2;
   return Utf16leToUtf8(utf16le.substr(0, end));
+}
+
+std::string_view TrimBlanksAndTabs(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The text without one pair of double quotes around it.
+std::string_view Unquoted(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+  return text;
 }
 
 }  // namespace
@@ -91,10 +104,15 @@ bool bDateiExistiert(Files& files, const std::string& path) { return files.Exist
 std::vector<std::string> FolderReadings(Registry& reg, RegKey root, const std::string& keyPath,
                                         const std::string& valueName) {
   std::vector<std::string> readings;
+  // Each text as it is (the first one is the folder of the source path), then the folders
+  // that it may be meant to name: without blanks and tabs at its ends, without one pair of
+  // double quotes around it, and without blanks and tabs inside those. Blank texts name
+  // no folder.
   const auto add = [&](const std::string& text) {
-    const std::string folder(TrimBlanks(text));
-    if (!folder.empty() && std::find(readings.begin(), readings.end(), folder) == readings.end())
-      readings.push_back(folder);
+    const std::string_view trimmed = TrimBlanksAndTabs(text), unquoted = Unquoted(trimmed);
+    for (const std::string_view folder : {std::string_view(text), trimmed, unquoted, TrimBlanksAndTabs(unquoted)})
+      if (!TrimBlanksAndTabs(folder).empty() && std::find(readings.begin(), readings.end(), folder) == readings.end())
+        readings.emplace_back(folder);
   };
   RegKey key = 0;
   reg.OpenKey(root, reg.ToCodePage(keyPath), &key);
@@ -110,8 +128,8 @@ std::vector<std::string> FolderReadings(Registry& reg, RegKey root, const std::s
       case kRegExpandSz:
         add(reg.ExpandEnvironment(UpToNulUnit(data)));
         break;
-      case kRegBinary:  // text in either form
-        if (data.size() % 2 == 0) add(UpToNulUnit(data));
+      case kRegBinary:  // text in either form; UTF-16 from the data's even-length start
+        add(UpToNulUnit(std::string_view(data).substr(0, data.size() - data.size() % 2)));
         add(reg.FromCodePage(data.substr(0, data.find('\0'))));
         break;
       default:

@@ -24,11 +24,13 @@ std::string RegWertLesen(Registry& reg, RegKey root, const std::string& keyPath,
 // a longer binary value and every failure read as empty text.
 std::string RegWertAbfragen(Registry& reg, RegKey key, const std::string& valueName);
 
-// Every folder that a text value can be taken to name, blanks trimmed, empty ones left
-// out: the value as RegWertLesen reads it, and also a value that it reads as empty or as
-// something else: a REG_EXPAND_SZ expanded, the first string of a REG_MULTI_SZ, REG_BINARY
-// data read as text in either form. For protecting what the value names, never for
-// acting on it.
+// Every folder that a text value can be taken to name, blank ones left out. First the
+// value as RegWertLesen reads it, untrimmed, as the source path uses it; then also a value
+// that it reads as empty or as something else: a REG_EXPAND_SZ expanded, the first string
+// of a REG_MULTI_SZ, REG_BINARY data read as text in either form (UTF-16 from the data's
+// even-length start). Each of these texts also counts without blanks and tabs at its ends
+// and without one pair of double quotes around it. For protecting what the value names,
+// never for acting on it.
 std::vector<std::string> FolderReadings(Registry& reg, RegKey root, const std::string& keyPath,
                                         const std::string& valueName);
 

@@ -4,6 +4,7 @@
 
 #include "myxlapp.h"
 #include "setup.h"
+#include "textutil.h"
 
 namespace bindrek::fake {
 namespace {
@@ -349,7 +350,19 @@ INSTANTIATE_TEST_SUITE_P(
         SetupValueCase{"binary_exact", kRegBinary, "C:\\Setup", kSourceFile, kSourceFile},
         SetupValueCase{"leading_blank_exact", kRegSz, " C:\\Setup", kSourceFile, kSourceFile},
         SetupValueCase{"trailing_blank_exact", kRegSz, "C:\\Setup ", kSourceFile, kSourceFile},
-        SetupValueCase{"trailing_blank_short_name", kRegSz, "C:\\Setup ", kSourceFile, "C:\\SHORT~1\\TALMESK.XLA"}),
+        SetupValueCase{"trailing_blank_short_name", kRegSz, "C:\\Setup ", kSourceFile, "C:\\SHORT~1\\TALMESK.XLA"},
+        // A folder whose name ends in a blank: the source path keeps the blank, and the
+        // folder without it does not hold the source.
+        SetupValueCase{"folder_name_ending_in_a_blank_exact", kRegSz, "C:\\Setup ", "C:\\Setup \\Talmesk.xla",
+                       "C:\\Setup \\Talmesk.xla"},
+        SetupValueCase{"folder_name_ending_in_a_blank_short_name", kRegSz, "C:\\Setup ", "C:\\Setup \\Talmesk.xla",
+                       "C:\\SHORT~1\\TALMESK.XLA"},
+        SetupValueCase{"long_folder_name_ending_in_a_blank", kRegSz, kLongSetup + " ", kLongSetup + " \\Talmesk.xla",
+                       kLongSetup + " \\Talmesk.xla"},
+        SetupValueCase{"binary_utf16_of_odd_length", kRegBinary, Utf8ToUtf16le("C:\\Setup\0"s).substr(0, 17),
+                       kSourceFile, kSourceFile},
+        SetupValueCase{"trailing_tab", kRegSz, "C:\\Setup\t", kSourceFile, kSourceFile},
+        SetupValueCase{"in_double_quotes", kRegSz, "\"C:\\Setup\"", kSourceFile, kSourceFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Uninstall, AnotherSpellingOfTheCopyIsStillDeleted) {
@@ -366,20 +379,27 @@ TEST(Uninstall, AnotherSpellingOfTheCopyIsStillDeleted) {
   }
 }
 
-// Setup folder and Excel's library folder are one, AddInUserPath differs in letter case:
-// -i leaves the file where it is and records Excel's full name, -d keeps it.
+// Setup folder and Excel's library folder are one, AddInUserPath names it in other letter
+// case, or the folder's name ends in a blank: -i leaves the file where it is and records
+// Excel's full name, -d keeps it.
 TEST(Uninstall, AfterAnInstallIntoTheSetupFolderKeepsTheOnlyCopy) {
-  World w;
-  SetUpGoodWorld(w);
-  w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInUserPath", "c:\\office\\LIBRARY");
-  w.files.Add(kCopy, "source");
-  w.files.Add("C:\\Office\\Library\\fenu.dll");
-  EXPECT_EQ(Install(w), std::nullopt);
-  EXPECT_EQ(Recorded(w), kCopy);
-  EXPECT_EQ(Uninstall(w), std::nullopt);
-  EXPECT_FALSE(w.Logged("Delete"));
-  EXPECT_EQ(w.files.Content(kCopy), "source");
-  EXPECT_EQ(w.messages.shown, (std::vector<Message>{kInstalledMsg, kKeptMsg}));
+  for (const auto& [setup, library] : {std::pair{"c:\\office\\LIBRARY", kLibraryFolder},
+                                       std::pair{"C:\\Office\\Library ", "C:\\Office\\Library "}}) {
+    World w;
+    SetUpGoodWorld(w);
+    const std::string only = library + "\\Talmesk.xla"s;
+    w.registry.SetString(kHkeyCurrentUser, kOwnKey, "AddInUserPath", setup);
+    w.excel.libraryPath = library;
+    w.excel.addIns["FENU-Funktionen"].fullName = only;
+    w.files.Add(only, "source");
+    w.files.Add(library + "\\fenu.dll"s);
+    EXPECT_EQ(Install(w), std::nullopt) << setup;
+    EXPECT_EQ(Recorded(w), only) << setup;
+    EXPECT_EQ(Uninstall(w), std::nullopt) << setup;
+    EXPECT_FALSE(w.Logged("Delete " + only)) << setup;
+    EXPECT_EQ(w.files.Content(only), "source") << setup;
+    EXPECT_EQ(w.messages.shown, (std::vector<Message>{kInstalledMsg, kKeptMsg})) << setup;
+  }
 }
 
 struct MissingCopyCase {

@@ -137,16 +137,24 @@ INSTANTIATE_TEST_SUITE_P(
     ValueTypes, FolderValue,
     ::testing::Values(
         FolderCase{"sz", kRegSz, "C:\\Setup", {"C:\\Setup"}},
-        FolderCase{"sz_with_blanks", kRegSz, "  C:\\Setup ", {"C:\\Setup"}},
+        FolderCase{"sz_with_blanks", kRegSz, "  C:\\Setup ", {"  C:\\Setup ", "C:\\Setup"}},
+        FolderCase{"sz_with_tabs", kRegSz, "\tC:\\Setup\t ", {"\tC:\\Setup\t ", "C:\\Setup"}},
+        FolderCase{"sz_in_double_quotes", kRegSz, " \"C:\\Setup\"", {" \"C:\\Setup\"", "\"C:\\Setup\"", "C:\\Setup"}},
+        FolderCase{"sz_blanks_inside_double_quotes", kRegSz, "\" C:\\Setup \"",
+                   {"\" C:\\Setup \"", " C:\\Setup ", "C:\\Setup"}},
+        FolderCase{"sz_one_pair_of_quotes_only", kRegSz, "\"\"C:\\Setup\"\"", {"\"\"C:\\Setup\"\"", "\"C:\\Setup\""}},
         FolderCase{"sz_outside_the_code_page", kRegSz, "C:\\Установка", {"C:\\Установка"}},
-        FolderCase{"sz_blank", kRegSz, "   ", {}},
+        FolderCase{"sz_blank", kRegSz, " \t ", {}},
         FolderCase{"expand_sz", kRegExpandSz, "%SetupDrive%\\Setup\0"s, {"C:\\Setup"}},
         FolderCase{"expand_sz_unknown_name", kRegExpandSz, "%NOBODY%\\Setup", {"%NOBODY%\\Setup"}},
         FolderCase{"multi_sz_first_string", kRegMultiSz, "C:\\Setup\0D:\\Other\0\0"s,
                    {"C:\\Setup"}},
         FolderCase{"binary_utf16", kRegBinary, Utf8ToUtf16le("C:\\Setup\0"s),
                    {"C:\\Setup", "C"}},  // and its bytes up to the first NUL
-        FolderCase{"binary_code_page", kRegBinary, "C:\\Setup\0"s, {"C:\\Setup"}},
+        FolderCase{"binary_utf16_of_odd_length", kRegBinary, Utf8ToUtf16le("C:\\Setup\0"s).substr(0, 17),
+                   {"C:\\Setup", "C"}},
+        FolderCase{"binary_code_page", kRegBinary, "C:\\Setup\0"s,
+                   {Utf16leToUtf8("C:\\Setup"), "C:\\Setup"}},  // its first eight bytes as UTF-16 too
         FolderCase{"dword", kRegDword, "\x05\0\0\0"s, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -47,6 +47,15 @@ INI
   registry office "$SETUP"
 }
 
+# library_at WINDOWSPATH: Excel's library folder is WINDOWSPATH, and Excel lists the add-in
+# from there.
+library_at() {
+  { grep -v -e '^library=' -e '^addin=' "$STANDIN_CONFIG"
+    echo "library=$1"
+    echo "addin=FENU-Funktionen|$1\\Talmesk.xla"; } > "$STANDIN_CONFIG.new"
+  mv "$STANDIN_CONFIG.new" "$STANDIN_CONFIG"
+}
+
 # registry office|none SETUPFOLDER: Excel's install root (or none) and the setup folder.
 # Office keys of both registry views go first (a 32-bit prefix has one view only).
 registry() {

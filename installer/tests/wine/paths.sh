@@ -18,10 +18,7 @@ folders() {
   mkdir -p "$SETUP_DIR" "$LIBRARY_DIR"
   mv "$WORK/s/setup/Talmesk.xla" "$WORK/s/setup/fenu.dll" "$SETUP_DIR/"
   SETUP=$(win "$SETUP_DIR") LIBRARY=$(win "$LIBRARY_DIR")
-  { grep -v -e '^library=' -e '^addin=' "$STANDIN_CONFIG"
-    echo "library=$LIBRARY"
-    echo "addin=FENU-Funktionen|$LIBRARY\\Talmesk.xla"; } > "$STANDIN_CONFIG.new"
-  mv "$STANDIN_CONFIG.new" "$STANDIN_CONFIG"
+  library_at "$LIBRARY"
   # reg.exe takes the name as Unicode; regedit would read a file without BOM in its code page.
   run reg add 'HKCU\Software\Quarbel\FENU-Talmesk' /v AddInUserPath /d "$SETUP" /f >/dev/null
 }

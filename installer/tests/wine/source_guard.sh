@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # -d keeps the setup folder's Talmesk.xla where the file functions of the code page cannot
-# reach it (a path beyond MAX_PATH, a folder name outside the code page) and where
-# AddInUserPath is of a type that the source path does not read: the recorded path names
-# the source by its short name, through a drive letter mapped to the folder, or exactly.
+# reach it (a path beyond MAX_PATH, a folder name outside the code page), where
+# AddInUserPath is of a type that the source path does not read, and where the setup
+# folder's name ends in a blank: the recorded path names the source by its short name,
+# through a drive letter mapped to the folder, or exactly.
 source "$(dirname "$0")/lib.sh"
 
 # setup_in DIR: the scenario's setup files move to DIR, which AddInUserPath names (reg.exe
@@ -64,7 +65,22 @@ export FENU_TEST_SETUP=$SETUP
 run reg add 'HKCU\Software\Quarbel\FENU-Talmesk' /v AddInUserPath /t REG_EXPAND_SZ /d '%FENU_TEST_SETUP%' /f >/dev/null
 expect_kept "$SETUP\\Talmesk.xla"
 
-# 3. Under code page 1252 a setup folder named in Cyrillic, the record its short name.
+# 3. A setup folder whose name ends in a blank is also Excel's library folder: -i has nothing
+# to copy and records the add-in there, -d keeps the only Talmesk.xla.
+scenario 11.0
+setup_in "$WORK/s/setup "
+library_at "$SETUP"
+start_bindrek -i
+expect_message "$MSG_INSTALLED"
+expect_exit 0
+expect_eq "$(recorded)" "$SETUP\\Talmesk.xla" "AddInXLPath"
+start_bindrek -d
+expect_message "$MSG_KEPT"
+expect_exit 0
+cmp -s "$SOURCE_DIR/Talmesk.xla" <(echo "add-in workbook") || fail "the only Talmesk.xla was deleted"
+expect_eq "$(state)" "FENU-Funktionen=0" "deactivation"
+
+# 4. Under code page 1252 a setup folder named in Cyrillic, the record its short name.
 use_locale de_DE.UTF-8
 expect_eq "$(run "$PROBE" acp | tr -d '\r')" 1252 "system code page"
 scenario 11.0

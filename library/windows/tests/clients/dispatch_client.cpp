@@ -618,6 +618,13 @@ void NamedArguments() {
   CheckHr(dup.excep.scode, Err(457), "sKey:= a key in use: 457");
   Check(dup.excep.bstrSource && std::wstring(dup.excep.bstrSource) == L"fenu.Honorarzonen",
         "sKey:= a key in use: the collection's error information");
+  // A name given twice to a member of one parameter: two arguments, refused by their count.
+  const LONG zones = zonen.Get(L"Count").lVal;
+  Call twice;
+  CallNamed(twice, zonen.d, L"Remove", DISPATCH_METHOD, {},
+            {{L"vntIndexKey", Var(1)}, {L"vntIndexKey", Var(L"zwei")}});
+  CheckHr(twice.hr, DISP_E_BADPARAMCOUNT, "Honorarzonen.Remove vntIndexKey:=1, vntIndexKey:=\"zwei\"");
+  Check(zonen.Get(L"Count").lVal == zones, "the refused Remove removes no zone");
   Call beyond;
   CallNamed(beyond, rows.d, L"Item", kGet, {}, {{L"vntIndexKey", Var(99)}});
   Check(beyond.hr == DISP_E_EXCEPTION && beyond.excep.scode == Err(9), "Item(vntIndexKey:=99): 9");
