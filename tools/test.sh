@@ -2,9 +2,9 @@
 # Runs every test: the native tests under the sanitizers, then the tests of the 32-bit and
 # of the 64-bit Windows build under Wine (the 32-bit build under a private 32-bit Wine that
 # its tests fetch once into build/win32/wine32, natively or, with FENU_WINE32_EMULATION=ON,
-# under user-mode emulation), each
-# with an Xvfb display of its own for the tests that drive windows and message boxes. The
-# two Windows builds' tests run side by side: they share no build tree, prefix or display.
+# under user-mode emulation), each with an Xvfb display of its own for the tests that drive
+# windows and message boxes. The two Windows builds' tests run side by side: they share no
+# build tree, prefix or display.
 # Where the 32-bit Wine runs neither natively nor under emulation, the 32-bit build's Wine
 # tests report themselves skipped, with the reason.
 set -euo pipefail

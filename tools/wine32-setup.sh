@@ -47,6 +47,9 @@ packages=(
   libfontconfig1 libexpat1 libuuid1
 )
 
+# The release's code name (bookworm, …), empty where /etc/os-release names none.
+release_codename() { (. /etc/os-release && echo "${VERSION_CODENAME:-}"); }
+
 # apt-get with a state of its own under DIR/apt (DIR absolute): the system's sources and
 # keys, and the release's backports (for the emulator), signed by the same archive key;
 # nothing of the system's own state touched.
@@ -55,7 +58,7 @@ apt_private() {
   shift
   mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
   if [ ! -f "$apt/sources.list" ]; then
-    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    codename=$(release_codename)
     { cat /etc/apt/sources.list 2>/dev/null || true
       [ -z "$codename" ] || echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $codename-backports main"
     } >"$apt/sources.list"
@@ -85,7 +88,7 @@ build_probe() {
 fetch_qemu() {
   local dir=$1 q=$1/qemu codename
   [ -x "$q/qemu-i386" ] && return 0
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  codename=$(release_codename)
   [ -n "$codename" ] || { echo "wine32-setup: no release code name in /etc/os-release" >&2; return 1; }
   echo "wine32-setup: fetching the user-mode emulator qemu-i386 ($codename-backports) into $q" >&2
   apt_update_once "$dir"
@@ -101,6 +104,7 @@ fetch_qemu() {
 
 probe() {
   local dir="" tmp out rc=0
+  local refused="wine32-setup: this kernel does not execute 32-bit programs (Exec format error)"
   if [ -n "${1:-}" ]; then
     mkdir -p "$1"
     dir=$(cd "$1" && pwd)
@@ -115,16 +119,16 @@ probe() {
     echo "wine32-setup: the 32-bit probe failed: $out" >&2
     rc=1
   elif [ -z "$dir" ]; then
-    echo "wine32-setup: this kernel does not execute 32-bit programs (Exec format error)" >&2
+    echo "$refused" >&2
     rc=3
   elif ! fetch_qemu "$dir"; then
-    echo "wine32-setup: this kernel does not execute 32-bit programs, and the emulator qemu-i386 could not be fetched" >&2
+    echo "$refused, and the emulator qemu-i386 could not be fetched" >&2
     rc=1
   elif out=$("$dir/qemu/qemu-i386" "$tmp/p" 2>&1); then
-    echo "wine32-setup: this kernel does not execute 32-bit programs (Exec format error); they run under user-mode emulation (qemu-i386)" >&2
+    echo "$refused; they run under user-mode emulation (qemu-i386)" >&2
     rc=4
   else
-    echo "wine32-setup: this kernel does not execute 32-bit programs (Exec format error), and qemu-i386 does not run them either: $out" >&2
+    echo "$refused, and qemu-i386 does not run them either: $out" >&2
     rc=3
   fi
   rm -rf "$tmp"
@@ -167,15 +171,15 @@ open(path, 'wb').write(data)
 EOF
 }
 
-# Sets up the unpacked root $2 to run under the emulator of $1/qemu.
+# Sets up the unpacked root $1 to run under the emulator in ../qemu beside it.
 setup_emulation() {
-  local dir=$1 bin=$2/usr/lib/wine
+  local bin=$1/usr/lib/wine
   cp -L "$bin/wine-preloader" "$bin/wine-preloader.real"
   rm -f "$bin/wine-preloader"
   drop_low_segment "$bin/wine-preloader.real"
-  gcc -m32 -O2 -fPIC -ffreestanding -fno-stack-protector -c "$here/wine32/trapno.c" -o "$2/trapno.o"
-  ld -m elf_i386 -shared "$2/trapno.o" -o "$bin/trapno.so"
-  rm -f "$2/trapno.o"
+  gcc -m32 -O2 -fPIC -ffreestanding -fno-stack-protector -c "$here/wine32/trapno.c" -o "$1/trapno.o"
+  ld -m elf_i386 -shared "$1/trapno.o" -o "$bin/trapno.so"
+  rm -f "$1/trapno.o"
   cat >"$bin/wine-preloader" <<'EOF'
 #!/bin/sh
 # Wine's preloader under the user-mode emulator (tools/wine32-setup.sh). The emulator sets
@@ -187,7 +191,6 @@ bin=$(dirname "$0")
 WINELOADERNOEXEC=1 exec "$bin/../../../../qemu/qemu-i386" -E "LD_PRELOAD=$bin/trapno.so" "$bin/wine-preloader.real" "$@"
 EOF
   chmod +x "$bin/wine-preloader"
-  [ -x "$dir/qemu/qemu-i386" ]
 }
 
 ensure() {
@@ -221,7 +224,7 @@ ensure() {
   for deb in "$dir/debs/"*.deb; do dpkg-deb -x "$deb" "$dir/root.new"; done
   place_zlib "$dir/root.new"
   [ -x "$dir/root.new/usr/lib/wine/wine" ] || { echo "wine32-setup: no 32-bit loader unpacked" >&2; return 1; }
-  if [ "$mode" = emulated ]; then setup_emulation "$dir" "$dir/root.new"; fi
+  if [ "$mode" = emulated ]; then setup_emulation "$dir/root.new"; fi
   echo "$mode" >"$dir/root.new/.mode"
   echo "$version $mode" >"$dir/root.new/.version"
   rm -rf "$dir/root"
