@@ -4,17 +4,11 @@
 # The prefixes are made fresh for every test run by the fixtures below.
 #
 # How this machine runs 32-bit programs is decided once, here, by a tiny 32-bit program:
-# natively, or, where the kernel refuses them ("Exec format error") and FENU_WINE32_EMULATION
-# is on, under the user-mode emulator qemu-i386 (fetched into the build tree by the probe).
-# The tests run the same way in both cases (tools/wine-run.sh). Where neither is the case,
-# every Wine test of the 32-bit build is registered as a test that reports itself skipped,
-# with the reason; any other failure (of the probe, the download or a prefix) fails the
-# tests.
-#
-# Emulation is off by default: under it the whole suite passes, but now and then a process
-# that Wine starts hangs for good right after the emulator's fork (a lock of the emulator's
-# own, held across the fork), and a test that hangs now and then cannot decide a run.
-option(FENU_WINE32_EMULATION "Run the 32-bit build's Wine tests under qemu-i386 where the kernel refuses 32-bit programs" OFF)
+# natively, or, where the kernel refuses them ("Exec format error"), under the user-mode
+# emulator qemu-i386 (fetched into the build tree by the probe). The tests run the same way
+# in both cases (tools/wine-run.sh). Where neither is the case, every Wine test of the
+# 32-bit build is registered as a test that reports itself skipped, with the reason; any
+# other failure (of the probe, the download or a prefix) fails the tests.
 set(FENU_WINE_TESTS OFF)
 set(FENU_WINE_SKIP "")
 if(WIN32)
@@ -29,18 +23,13 @@ if(WIN32)
   set(FENU_WINE_ENV "FENU_WINE_ARCH=${FENU_WINE_ARCH}")
   if(FENU_WINE_ARCH STREQUAL "win32")
     list(APPEND FENU_WINE_ENV "FENU_WINE32_ROOT=${FENU_WINE32_DIR}/root")
-    set(probe_dir "")
-    if(FENU_WINE32_EMULATION)
-      set(probe_dir ${FENU_WINE32_DIR})
-    endif()
-    execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/wine32-setup.sh probe ${probe_dir}
+    execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/wine32-setup.sh probe ${FENU_WINE32_DIR}
       RESULT_VARIABLE probe_status ERROR_VARIABLE probe_message OUTPUT_QUIET)
     string(STRIP "${probe_message}" probe_message)
+    # Its last line is the verdict (any line before it tells of a download).
+    string(REGEX REPLACE ".*\n" "" probe_message "${probe_message}")
     if(probe_status EQUAL 3)
       set(FENU_WINE_SKIP "${probe_message}")
-      if(NOT FENU_WINE32_EMULATION)
-        string(APPEND FENU_WINE_SKIP "; user-mode emulation is off (-DFENU_WINE32_EMULATION=ON runs these tests under qemu-i386)")
-      endif()
       message(STATUS "Wine tests of the 32-bit build are skipped: ${FENU_WINE_SKIP}")
     elseif(probe_status EQUAL 4)
       message(STATUS "Wine tests of the 32-bit build run under user-mode emulation: ${probe_message}")

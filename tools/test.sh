@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test: the native tests under the sanitizers, then the tests of the 32-bit and
 # of the 64-bit Windows build under Wine (the 32-bit build under a private 32-bit Wine that
-# its tests fetch once into build/win32/wine32, natively or, with FENU_WINE32_EMULATION=ON,
-# under user-mode emulation), each with an Xvfb display of its own for the tests that drive
-# windows and message boxes. The two Windows builds' tests run side by side: they share no
-# build tree, prefix or display.
+# its tests fetch once into build/win32/wine32, natively or, where the kernel refuses 32-bit
+# programs, under user-mode emulation), each with an Xvfb display of its own for the tests
+# that drive windows and message boxes. The two Windows builds' tests run side by side: they
+# share no build tree, prefix or display.
 # Where the 32-bit Wine runs neither natively nor under emulation, the 32-bit build's Wine
 # tests report themselves skipped, with the reason.
 set -euo pipefail
@@ -17,9 +17,7 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j"$jobs"
 ctest --preset native -j"$jobs" || status=1
 
-# FENU_WINE32_EMULATION=ON runs the 32-bit build's Wine tests under qemu-i386 where the
-# kernel refuses 32-bit programs (cmake/WineTests.cmake says why it is off by default).
-cmake --preset win32 -DFENU_WINE32_EMULATION="${FENU_WINE32_EMULATION:-OFF}" >/dev/null
+cmake --preset win32 >/dev/null
 cmake --preset win64 >/dev/null
 for preset in win32 win64; do
   cmake --build --preset "$preset" -j"$jobs"

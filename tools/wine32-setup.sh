@@ -12,12 +12,13 @@
 #                              case that the probe finds; exit 3 where neither works, 1 on any
 #                              other failure
 #
-# Nothing is installed into the system. The i386 packages (and, where the kernel refuses
-# 32-bit programs, the amd64 package qemu-user of the release's backports, of which only
-# the static qemu-i386 is kept) are
-# fetched with an apt state of their own (the system's sources and keys, so every package is
-# checked against the signed archive) and unpacked into DIR. No binfmt_misc entry is made:
-# the emulator runs only what tools/wine-run.sh and Wine's own process starts hand it.
+# Nothing is installed into the system. The i386 packages are fetched with an apt state of
+# their own (the system's sources and keys, so every package is checked against the signed
+# archive) and unpacked into DIR. Where the kernel refuses 32-bit programs, the amd64
+# package qemu-user (a static build) is fetched the same way, with a second apt state whose
+# sources add Debian 13 (trixie), signed by the same archive keys; only its qemu-i386 is
+# kept. No binfmt_misc entry is made: the emulator runs only what tools/wine-run.sh and
+# Wine's own process starts hand it.
 # The 32-bit C runtime comes from the amd64 packages libc6-i386 and lib32gcc-s1
 # (tools/setup.sh). The 32-bit Wine runs with WINESERVER set to the system's wineserver64,
 # which serves 32-bit clients too (tools/wine-run.sh).
@@ -47,32 +48,31 @@ packages=(
   libfontconfig1 libexpat1 libuuid1
 )
 
-# The release's code name (bookworm, …), empty where /etc/os-release names none.
-release_codename() { (. /etc/os-release && echo "${VERSION_CODENAME:-}"); }
-
-# apt-get with a state of its own under DIR/apt (DIR absolute): the system's sources and
-# keys, and the release's backports (for the emulator), signed by the same archive key;
-# nothing of the system's own state touched.
+# apt-get with a state of its own, DIR/apt or DIR/$APT_STATE (DIR absolute): the system's
+# sources and keys, and the source lines in APT_EXTRA; nothing of the system's own state
+# touched.
 apt_private() {
-  local apt=$1/apt codename
+  local apt=$1/${APT_STATE:-apt}
   shift
-  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
-  if [ ! -f "$apt/sources.list" ]; then
-    codename=$(release_codename)
-    { cat /etc/apt/sources.list 2>/dev/null || true
-      [ -z "$codename" ] || echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $codename-backports main"
-    } >"$apt/sources.list"
-    rm -f "$apt/.updated"
-  fi
   apt-get -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "Dir::Etc::SourceList=$apt/sources.list" \
     -o "APT::Architecture=amd64" -o "APT::Architectures::=amd64" -o "APT::Architectures::=i386" \
     -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root" "$@"
 }
 
+# Writes the state's sources (the system's sources.list, if any, and APT_EXTRA; the files of
+# sources.list.d are read by apt itself) and fetches the package lists, again only when the
+# sources have changed.
 apt_update_once() {
-  [ -f "$1/apt/.updated" ] && return 0
+  local apt=$1/${APT_STATE:-apt} sources
+  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
+  sources=$(cat /etc/apt/sources.list 2>/dev/null || true; printf '%s\n' "${APT_EXTRA:-}")
+  if [ ! -f "$apt/sources.list" ] || [ "$(cat "$apt/sources.list")" != "$sources" ]; then
+    printf '%s\n' "$sources" >"$apt/sources.list"
+    rm -f "$apt/.updated"
+  fi
+  [ -f "$apt/.updated" ] && return 0
   apt_private "$1" -qq update >/dev/null
-  touch "$1/apt/.updated"
+  touch "$apt/.updated"
 }
 
 # A minimal static 32-bit program (exit(0) through int 0x80), built into $1.
@@ -81,22 +81,39 @@ build_probe() {
   as --32 "$1/p.s" -o "$1/p.o" && ld -m elf_i386 "$1/p.o" -o "$1/p"
 }
 
-# qemu-i386 into DIR/qemu, once: only that binary of the package qemu-user of the release's
-# backports (a static build there). Under the qemu 7.2 of the release itself, Wine's
-# processes of many threads crash ("uncaught target signal 11", "stack smashing detected",
-# ld.so inconsistencies), mostly as threads end; under the backports' qemu they run.
+# The emulator: qemu-i386 of the package qemu-user, at least this version. Before it, the
+# emulator's fork left a lock of its file-descriptor table held in the child whenever
+# another thread of the forking process held it (every read, write, close and dup2 takes
+# it); the child then hung for good at its next such call. Wine's process start forks from
+# processes of many threads and then calls dup2 and close, so now and then a process that
+# Wine started hung before it ran. The qemu 7.2 of Debian 12 crashes Wine's processes of
+# many threads outright ("uncaught target signal 11", "stack smashing detected").
+qemu_min_version=1:10.0.13
+qemu_suite="deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian trixie main"
+
+# qemu-i386 into DIR/qemu, once: only that binary of the package (a static build), with the
+# package's version in DIR/qemu/.version. An emulator of an older version is fetched anew.
 fetch_qemu() {
-  local dir=$1 q=$1/qemu codename
-  [ -x "$q/qemu-i386" ] && return 0
-  codename=$(release_codename)
-  [ -n "$codename" ] || { echo "wine32-setup: no release code name in /etc/os-release" >&2; return 1; }
-  echo "wine32-setup: fetching the user-mode emulator qemu-i386 ($codename-backports) into $q" >&2
+  local dir=$1 q=$1/qemu version
+  if [ -x "$q/qemu-i386" ] && version=$(cat "$q/.version" 2>/dev/null) &&
+    dpkg --compare-versions "$version" ge "$qemu_min_version"; then
+    return 0
+  fi
+  echo "wine32-setup: fetching the user-mode emulator qemu-i386 (qemu-user >= $qemu_min_version) into $q" >&2
+  local APT_STATE=apt-qemu APT_EXTRA=$qemu_suite
   apt_update_once "$dir"
   rm -rf "$q.new"
   mkdir -p "$q.new/deb"
-  (cd "$q.new/deb" && apt_private "$dir" -qq download "qemu-user/$codename-backports") >/dev/null
+  (cd "$q.new/deb" && apt_private "$dir" -qq download qemu-user) >/dev/null
+  version=$(dpkg-deb -f "$q.new/deb/"*.deb Version)
+  if ! dpkg --compare-versions "$version" ge "$qemu_min_version"; then
+    echo "wine32-setup: the sources offer qemu-user $version, older than $qemu_min_version" >&2
+    rm -rf "$q.new"
+    return 1
+  fi
   dpkg-deb --fsys-tarfile "$q.new/deb/"*.deb | tar -x -C "$q.new" ./usr/bin/qemu-i386
   mv "$q.new/usr/bin/qemu-i386" "$q.new/qemu-i386"
+  echo "$version" >"$q.new/.version"
   rm -rf "$q.new/deb" "$q.new/usr"
   rm -rf "$q"
   mv "$q.new" "$q"
