@@ -16,7 +16,7 @@
 # their own (the system's sources and keys, so every package is checked against the signed
 # archive) and unpacked into DIR. Where the kernel refuses 32-bit programs, the amd64
 # package qemu-user (a static build) is fetched the same way, with a second apt state whose
-# sources add Debian 13 (trixie), signed by the same archive keys; only its qemu-i386 is
+# only source is Debian 13 (trixie), signed by the same archive keys; only its qemu-i386 is
 # kept. No binfmt_misc entry is made: the emulator runs only what tools/wine-run.sh and
 # Wine's own process starts hand it.
 # The 32-bit C runtime comes from the amd64 packages libc6-i386 and lib32gcc-s1
@@ -48,24 +48,26 @@ packages=(
   libfontconfig1 libexpat1 libuuid1
 )
 
-# apt-get with a state of its own, DIR/apt or DIR/$APT_STATE (DIR absolute): the system's
-# sources and keys, and the source lines in APT_EXTRA; nothing of the system's own state
-# touched.
+# apt-get with a state of its own, DIR/apt or DIR/$APT_STATE (DIR absolute), and the
+# system's keys; nothing of the system's own state touched. Its sources are the system's
+# (sources.list and sources.list.d), or, where APT_SOURCES is set, that line alone.
 apt_private() {
-  local apt=$1/${APT_STATE:-apt}
+  local apt=$1/${APT_STATE:-apt} parts=/etc/apt/sources.list.d
   shift
+  [ -z "${APT_SOURCES:-}" ] || parts=$apt/sources.list.d
   apt-get -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "Dir::Etc::SourceList=$apt/sources.list" \
+    -o "Dir::Etc::SourceParts=$parts" \
     -o "APT::Architecture=amd64" -o "APT::Architectures::=amd64" -o "APT::Architectures::=i386" \
     -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root" "$@"
 }
 
-# Writes the state's sources (the system's sources.list, if any, and APT_EXTRA; the files of
-# sources.list.d are read by apt itself) and fetches the package lists, again only when the
-# sources have changed.
+# Writes the state's sources and fetches the package lists, again only when the sources
+# have changed.
 apt_update_once() {
   local apt=$1/${APT_STATE:-apt} sources
-  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
-  sources=$(cat /etc/apt/sources.list 2>/dev/null || true; printf '%s\n' "${APT_EXTRA:-}")
+  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d"
+  if [ -n "${APT_SOURCES:-}" ]; then sources=$APT_SOURCES
+  else sources=$(cat /etc/apt/sources.list 2>/dev/null || true); fi
   if [ ! -f "$apt/sources.list" ] || [ "$(cat "$apt/sources.list")" != "$sources" ]; then
     printf '%s\n' "$sources" >"$apt/sources.list"
     rm -f "$apt/.updated"
@@ -100,7 +102,7 @@ fetch_qemu() {
     return 0
   fi
   echo "wine32-setup: fetching the user-mode emulator qemu-i386 (qemu-user >= $qemu_min_version) into $q" >&2
-  local APT_STATE=apt-qemu APT_EXTRA=$qemu_suite
+  local APT_STATE=apt-qemu APT_SOURCES=$qemu_suite
   apt_update_once "$dir"
   rm -rf "$q.new"
   mkdir -p "$q.new/deb"

@@ -474,6 +474,10 @@ std::optional<int> World::Run(const std::function<void()>& f) {
 
 bool World::Logged(const std::string& entry) const { return IndexOf(entry) != std::string::npos; }
 
+bool World::LoggedStartingWith(const std::string& prefix) const {
+  return std::any_of(log.begin(), log.end(), [&](const std::string& e) { return e.starts_with(prefix); });
+}
+
 std::size_t World::IndexOf(const std::string& entry) const {
   auto it = std::find(log.begin(), log.end(), entry);
   return it == log.end() ? std::string::npos : static_cast<std::size_t>(it - log.begin());

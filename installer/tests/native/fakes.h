@@ -225,6 +225,7 @@ struct World {
   // Runs f and returns the exit code it ended the process with, if it did.
   std::optional<int> Run(const std::function<void()>& f);
   bool Logged(const std::string& entry) const;
+  bool LoggedStartingWith(const std::string& prefix) const;  // any entry, "Copy " of every copy
   std::size_t IndexOf(const std::string& entry) const;  // npos when missing
 };
 

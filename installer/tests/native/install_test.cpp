@@ -126,7 +126,7 @@ TEST(InstallStops, EmptyOrRelativeLibraryFolderNamesItAndCopiesNothing) {
         std::string(texts::kLibraryFolderMissing) + folder + std::string(texts::kLibraryFolderMissingEnd);
     EXPECT_EQ(w.messages.shown, (std::vector<Message>{{text, Icon::Critical}})) << folder;
     ExpectEndedAtOnce(w);
-    EXPECT_FALSE(w.Logged("Copy")) << folder;
+    EXPECT_FALSE(w.LoggedStartingWith("Copy ")) << folder;
     EXPECT_FALSE(w.files.Has("C:\\Talmesk.xla")) << folder;
     EXPECT_FALSE(w.Logged("Installed = true")) << folder;
   }
@@ -179,7 +179,7 @@ TEST(InstallStops, MissingSourceDoesNotLookAtTheLibrary) {
   SetUpGoodWorld(w);
   w.files.Delete(kSourceFile);
   Install(w);
-  EXPECT_FALSE(w.Logged("Copy"));
+  EXPECT_FALSE(w.LoggedStartingWith("Copy "));
   EXPECT_EQ(w.window.Colour(Field::Source), kRed);
 }
 
@@ -420,7 +420,7 @@ TEST_P(UninstallMissingCopy, StopsWithDateiNichtGefundenAndDeletesNothing) {
   EXPECT_EQ(Uninstall(w), 1);
   EXPECT_EQ(w.messages.shown, (std::vector<Message>{{std::string(texts::kCopyNotFound), Icon::Critical}}));
   ExpectEndedAtOnce(w);
-  EXPECT_FALSE(w.Logged("Delete"));
+  EXPECT_FALSE(w.LoggedStartingWith("Delete "));
 }
 
 INSTANTIATE_TEST_SUITE_P(
