@@ -25,6 +25,19 @@ win() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 run() { "$WINE_RUN" "$@"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect_eq() { [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"; }
+# until_eq SECONDS EXPECTED WHAT COMMAND...: runs COMMAND until it prints EXPECTED, for at
+# most SECONDS, then fails with what it printed last. For a window that changes after an
+# event that the test cannot wait for otherwise (a message box closed, keys sent).
+until_eq() {
+  local end=$(( $(date +%s) + $1 )) expected=$2 what=$3 got
+  shift 3
+  while got=$("$@"); [ "$got" != "$expected" ]; do
+    [ "$(date +%s)" -lt "$end" ] || fail "$what: expected [$expected], got [$got]"
+    sleep 0.2
+  done
+}
+# control ID: the window's control ID as the probe dumps it: ID|class|text|enabled=0 or 1.
+control() { run "$PROBE" dump "$TITLE" 30 | tr -d '\r' | grep "^$1|" | cut -d'|' -f1-4 || true; }
 
 # A fresh scenario: setup folder with both files, Excel's library and start-up folders,
 # Excel 11.0 registered, the stand-in configured (VERSION, LISTED=1 lists the add-in).

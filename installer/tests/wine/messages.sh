@@ -46,8 +46,7 @@ start_bindrek
 expect_eq "$(window_enabled)" 1 "window before the message"
 run "$PROBE" click "$TITLE" "Add-In aktivieren"
 expect_box information "$MSG_INSTALLED"
-sleep 1
-expect_eq "$(window_enabled)" 1 "window after the message"
+until_eq 60 1 "window after the message" window_enabled
 run "$PROBE" click "$TITLE" "OK"
 expect_exit 0
 

@@ -61,7 +61,7 @@ expect_eq "$icons" "Icon (16 x 16) Icon (32 x 32) " "window icons"
 
 run "$PROBE" click "$TITLE" "Add-In aktivieren"
 expect_message "$MSG_INSTALLED"
-sleep 1
+until_eq 60 "0|Button|Add-In aktivieren|enabled=0" "install button after the install" control 0
 dump2=$WORK/s/dump2.txt
 run "$PROBE" dump "$TITLE" 30 | tr -d '\r' > "$dump2"
 check 0 Button "Add-In aktivieren" 0 "" "$dump2"

@@ -5,7 +5,10 @@
 source "$(dirname "$0")/lib.sh"
 
 focused() { run "$PROBE" dump "$TITLE" 30 | tr -d '\r' | sed -n 's/^\([0-9]*\)|.*|focus=1|.*/\1/p'; }
+# Keys, then a second for a wrong reaction (a message box, the program ending) to show
+# before the checks that nothing happened; a check of the focus waits for it instead.
 keys() { run "$PROBE" keys "$TITLE" "$@"; sleep 1; }
+expect_focus() { until_eq 60 "$1" "$2" focused; }
 # Nothing happened: no message box, the program still runs, nothing installed.
 unchanged() {
   expect_eq "$(run "$PROBE" showing "$TITLE" 2 | tr -d '\r' || true)" "no message box" "message box after $1"
@@ -17,17 +20,17 @@ unchanged() {
 # The add-in is missing: the install button is enabled and has the focus.
 scenario 11.0
 start_bindrek
-expect_eq "$(focused)" 0 "focus at the start"
+expect_focus 0 "focus at the start"
 keys ESCAPE
 unchanged "Esc on the install button"
 keys TAB
-expect_eq "$(focused)" 4 "focus after Tab"
+expect_focus 4 "focus after Tab"
 keys RETURN
 unchanged "Enter in txtVersion"
 keys ESCAPE
 unchanged "Esc in txtVersion"
 keys TAB TAB TAB TAB TAB TAB TAB TAB TAB
-expect_eq "$(focused)" 0 "focus after going round the tab order"
+expect_focus 0 "focus after going round the tab order"
 keys RETURN
 expect_message "$MSG_INSTALLED"
 [ -e "$WORK/s/library/Talmesk.xla" ] || fail "Enter on the install button did not install"
@@ -36,9 +39,9 @@ expect_exit 0
 
 # Enter on the focused OK button ends the program.
 start_bindrek
-expect_eq "$(focused)" 4 "focus at the start with everything in order"
+expect_focus 4 "focus at the start with everything in order"
 keys TAB TAB TAB
-expect_eq "$(focused)" 8 "focus on OK"
+expect_focus 8 "focus on OK"
 keys ESCAPE
 expect_eq "$(run "$PROBE" showing "$TITLE" 2 | tr -d '\r' || true)" "no message box" "message box after Esc on OK"
 [ -f "$WORK/s/rc" ] && fail "the program ended after Esc on OK"

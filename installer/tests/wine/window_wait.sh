@@ -21,7 +21,7 @@ expect_box information "$MSG_INSTALLED"
 cmp -s "$WORK/s/setup/Talmesk.xla" "$WORK/s/library/Talmesk.xla" || fail "the copy differs from the source"
 expect_eq "$(state)" "FENU-Funktionen=1" "activated add-ins"
 # The window shows the install: the copy is there and the install button is disabled.
-sleep 1
+until_eq 60 "0|Button|Add-In aktivieren|enabled=0" "install button after the install" control 0
 dump=$(run "$PROBE" dump "$TITLE" 30 | tr -d '\r')
 grep -q '^0|Button|Add-In aktivieren|enabled=0|' <<< "$dump" || fail "install button after the install [$dump]"
 grep -q '^14|Edit|OK|' <<< "$dump" || fail "Status XLA after the install [$dump]"
