@@ -132,7 +132,14 @@ long WinRegistry::QueryValueWide(RegKey key, const std::string& valueName, std::
 }
 
 long WinRegistry::SetValueWide(RegKey key, const std::string& valueName, std::uint32_t type, const std::string& data) {
-  return RegSetValueExW(H(key), Wide(valueName).c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+  // The count leaves the terminating NUL out. The system then looks at the character after
+  // the counted ones and, where it is a NUL, stores it with the string (for the ANSI form
+  // the string's own terminator is always there). So the data is followed by a whole wide
+  // NUL: a string value always ends in one, whatever lies after the caller's bytes, and
+  // nothing is read past them.
+  std::string terminated = data;
+  terminated.append(2, '\0');
+  return RegSetValueExW(H(key), Wide(valueName).c_str(), 0, type, reinterpret_cast<const BYTE*>(terminated.data()),
                         static_cast<DWORD>(data.size()));
 }
 

@@ -31,10 +31,24 @@ std::string Utf8(const std::wstring& w) {
   return s;
 }
 
+// A control's text, as its window procedure answers WM_GETTEXT (an edit control keeps its
+// own). The answer is waited for: a program that is slow to answer, on a loaded machine, is
+// not one that shows no text. Only a program that does not answer in a minute fails.
 std::wstring TextOf(HWND h) {
   wchar_t buf[4096] = {};
   DWORD_PTR got = 0;
-  SendMessageTimeoutW(h, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 2000, &got);
+  if (!SendMessageTimeoutW(h, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buf), SMTO_NORMAL, 60000, &got) &&
+      IsWindow(h)) {
+    std::fprintf(stderr, "winprobe: window %p did not answer WM_GETTEXT\n", static_cast<void*>(h));
+    std::exit(3);
+  }
+  return buf;
+}
+
+// A top-level window's caption as the system keeps it: no message to its program.
+std::wstring CaptionOf(HWND h) {
+  wchar_t buf[1024] = {};
+  GetWindowTextW(h, buf, 1024);
   return buf;
 }
 
@@ -52,7 +66,7 @@ struct TopSearch {
 
 BOOL CALLBACK MatchTop(HWND h, LPARAM p) {
   auto* s = reinterpret_cast<TopSearch*>(p);
-  if (!IsWindowVisible(h) || TextOf(h) != *s->caption) return TRUE;
+  if (!IsWindowVisible(h) || CaptionOf(h) != *s->caption) return TRUE;
   if ((ClassOf(h) == L"#32770") != s->box) return TRUE;
   s->found = h;
   return FALSE;
