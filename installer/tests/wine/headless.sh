@@ -7,6 +7,8 @@ source "$(dirname "$0")/lib.sh"
 bindrek() {
   local code
   code=$( set +e; timeout 120 "$WINE_RUN" "$BINDREK" "$@" >/dev/null 2>&1; echo $? )
+  # A run that did not end: what the prefix's processes were waiting in, for the log.
+  [ "$code" != 124 ] || ps -eo pid,ppid,stat,etime,wchan:24,args | grep -F wine >&2 || true
   settle "$code"
   echo "$code"
 }
