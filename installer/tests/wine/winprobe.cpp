@@ -365,10 +365,20 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"msgbox" || cmd == L"showing" || cmd == L"box") {
     HWND box = WaitFor(caption, true, seconds);
     if (!box) { std::printf("no message box\n"); return 1; }
-    Sleep(200);
+    // The box's thread answers a message only once it is back in its message loop, that is
+    // when the box has been filled in (text, icon, buttons). Until its text is there too,
+    // within the time given, it is read again.
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(box, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
     std::wstring text;
-    for (HWND c : Children(box))
-      if (GetDlgCtrlID(c) == 0xFFFF) text = TextOf(c);
+    for (const DWORD end = GetTickCount() + 1000u * static_cast<DWORD>(seconds); text.empty() && IsWindow(box);) {
+      for (HWND c : Children(box))
+        if (GetDlgCtrlID(c) == 0xFFFF) text = TextOf(c);
+      if (text.empty()) {
+        if (static_cast<LONG>(GetTickCount() - end) >= 0) break;
+        Sleep(100);
+      }
+    }
     std::printf("%s\n", OneLine(text).c_str());
     if (cmd == L"box")
       std::printf("icon=%s buttons=%s modal=%s\n", IconOf(box).c_str(), ButtonsOf(box).c_str(), ModalityOf(box).c_str());
