@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # A private 32-bit Wine beside the system's 64-bit one, for the tests of the 32-bit builds.
 #
-#   wine32-setup.sh probe [DIR] how this machine runs 32-bit programs: exit 0 if the kernel
+#   wine32-setup.sh probe DIR  how this machine runs 32-bit programs: exit 0 if the kernel
 #                              executes them; 4 if it refuses them ("Exec format error") but
 #                              the user-mode emulator qemu-i386 (fetched once into DIR/qemu)
 #                              runs them; 3 if neither works (the reason on stderr); 1 if
-#                              the probe itself fails (no binutils, no download). Without DIR
-#                              the emulator is not tried: exit 3 where the kernel refuses.
+#                              the probe itself fails (no binutils, no download)
 #   wine32-setup.sh ensure DIR make DIR/root, a 32-bit Wine of the same version as the
 #                              system's wine64 (downloaded once, then reused), set up for the
 #                              case that the probe finds; exit 3 where neither works, 1 on any
@@ -122,12 +121,10 @@ fetch_qemu() {
 }
 
 probe() {
-  local dir="" tmp out rc=0
+  local dir tmp out rc=0
   local refused="wine32-setup: this kernel does not execute 32-bit programs (Exec format error)"
-  if [ -n "${1:-}" ]; then
-    mkdir -p "$1"
-    dir=$(cd "$1" && pwd)
-  fi
+  mkdir -p "$1"
+  dir=$(cd "$1" && pwd)
   tmp=$(mktemp -d)
   if ! build_probe "$tmp"; then
     echo "wine32-setup: cannot build the 32-bit probe (binutils)" >&2
@@ -137,9 +134,6 @@ probe() {
   elif ! printf '%s' "$out" | grep -qi 'exec format error'; then
     echo "wine32-setup: the 32-bit probe failed: $out" >&2
     rc=1
-  elif [ -z "$dir" ]; then
-    echo "$refused" >&2
-    rc=3
   elif ! fetch_qemu "$dir"; then
     echo "$refused, and the emulator qemu-i386 could not be fetched" >&2
     rc=1
@@ -253,7 +247,7 @@ ensure() {
 }
 
 case "${1:-}" in
-  probe) [ $# -le 2 ] || { echo "usage: $0 probe [DIR]" >&2; exit 2; }; probe "${2:-}" ;;
+  probe) [ $# -eq 2 ] || { echo "usage: $0 probe DIR" >&2; exit 2; }; probe "$2" ;;
   ensure) [ $# -eq 2 ] || { echo "usage: $0 ensure DIR" >&2; exit 2; }; ensure "$2" ;;
-  *) echo "usage: $0 probe [DIR] | ensure DIR" >&2; exit 2 ;;
+  *) echo "usage: $0 probe DIR | ensure DIR" >&2; exit 2 ;;
 esac

@@ -92,6 +92,13 @@ std::vector<HWND> Children(HWND parent) {
   return out;
 }
 
+// The text of a message box: its static control of id 0xFFFF.
+std::wstring BoxText(HWND box) {
+  for (HWND c : Children(box))
+    if (GetDlgCtrlID(c) == 0xFFFF) return TextOf(c);
+  return {};
+}
+
 std::string OneLine(const std::wstring& w) {
   std::string s = Utf8(w), out;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -370,14 +377,10 @@ int wmain(int argc, wchar_t** argv) {
     // within the time given, it is read again.
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(box, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
-    std::wstring text;
-    for (const DWORD end = GetTickCount() + 1000u * static_cast<DWORD>(seconds); text.empty() && IsWindow(box);) {
-      for (HWND c : Children(box))
-        if (GetDlgCtrlID(c) == 0xFFFF) text = TextOf(c);
-      if (text.empty()) {
-        if (static_cast<LONG>(GetTickCount() - end) >= 0) break;
-        Sleep(100);
-      }
+    std::wstring text = BoxText(box);
+    for (int i = 0; i < seconds * 10 && text.empty() && IsWindow(box); ++i) {
+      Sleep(100);
+      text = BoxText(box);
     }
     std::printf("%s\n", OneLine(text).c_str());
     if (cmd == L"box")
