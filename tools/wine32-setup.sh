@@ -5,18 +5,27 @@
 #                              executes them; 4 if it refuses them ("Exec format error") but
 #                              the user-mode emulator qemu-i386 (fetched once into DIR/qemu)
 #                              runs them; 3 if neither works (the reason on stderr); 1 if
-#                              the probe itself fails (no binutils, no download)
+#                              the probe itself fails (no binutils, no apt source for the
+#                              emulator, no download)
 #   wine32-setup.sh ensure DIR make DIR/root, a 32-bit Wine of the same version as the
 #                              system's wine64 (downloaded once, then reused), set up for the
 #                              case that the probe finds; exit 3 where neither works, 1 on any
 #                              other failure
+#   wine32-setup.sh emulator-source [APT_ETC_DIR OS_RELEASE]
+#                              the apt source that the emulator is fetched from (see below),
+#                              as one-line entries, read from APT_ETC_DIR (/etc/apt) and
+#                              OS_RELEASE (/etc/os-release); exit 1 with the reason where the
+#                              sources have no entry to make it from
 #
 # Nothing is installed into the system. The i386 packages are fetched with an apt state of
 # their own (the system's sources and keys, so every package is checked against the signed
 # archive) and unpacked into DIR. Where the kernel refuses 32-bit programs, the amd64
 # package qemu-user (a static build) is fetched the same way, with a second apt state whose
-# only source is Debian 13 (trixie), signed by the same archive keys; only its qemu-i386 is
-# kept. No binfmt_misc entry is made: the emulator runs only what tools/wine-run.sh and
+# only source is Debian 13 (trixie) from the machine's own Debian archive: the URI of the
+# entry that apt is configured with for the system's release (its mirror, proxy or cache
+# alike), signed by the keys that entry names. Where the sources have no such entry, the
+# emulator is not fetched (the probe exits 1). Only its qemu-i386 is kept.
+# No binfmt_misc entry is made: the emulator runs only what tools/wine-run.sh and
 # Wine's own process starts hand it.
 # The 32-bit C runtime comes from the amd64 packages libc6-i386 and lib32gcc-s1
 # (tools/setup.sh). The 32-bit Wine runs with WINESERVER set to the system's wineserver64,
@@ -90,7 +99,140 @@ build_probe() {
 # Wine started hung before it ran. The qemu 7.2 of Debian 12 crashes Wine's processes of
 # many threads outright ("uncaught target signal 11", "stack smashing detected").
 qemu_min_version=1:10.0.13
-qemu_suite="deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian trixie main"
+qemu_suite=trixie
+
+# The apt source of the emulator, printed as one-line entries: the machine's own Debian
+# archive, the first entry that apt is configured with for the system's release (a "deb"
+# entry, enabled, with component main and among its suites exactly VERSION_CODENAME of
+# OS_RELEASE), at the suite $qemu_suite, component main, signed by the keys that entry names
+# (the archive's keyring where it names none). One line for each of the entry's URIs, which
+# are mirrors of each other. The entries are read as apt reads them from APT_ETC_DIR:
+# sources.list, then sources.list.d/*.list and *.sources by name, one-line and deb822 form.
+# Fails with the reason where there is no such entry, or its keys are a key block that a
+# one-line entry cannot hold.
+emulator_source() {
+  python3 - "${1:-/etc/apt}" "${2:-/etc/os-release}" "$qemu_suite" <<'EOF'
+import os, re, shlex, sys
+etc, os_release, suite = sys.argv[1:]
+default_keyring = '/usr/share/keyrings/debian-archive-keyring.gpg'
+
+def fail(message):
+    sys.exit('wine32-setup: ' + message)
+
+def read(path):
+    try:
+        with open(path, encoding='utf-8') as f:
+            return f.read()
+    except OSError as e:
+        fail('cannot read %s: %s' % (path, e.strerror))
+    except UnicodeDecodeError:
+        fail('%s is not UTF-8 text' % path)
+
+release = None
+for line in read(os_release).splitlines():
+    name, sep, value = line.partition('=')
+    if sep and name.strip() == 'VERSION_CODENAME':
+        try:
+            words = shlex.split(value)
+        except ValueError:
+            fail('%s: unreadable VERSION_CODENAME line: %s' % (os_release, line))
+        release = words[0] if len(words) == 1 else ''
+if not release:
+    fail('%s names no release code name (VERSION_CODENAME)' % os_release)
+
+# (where, types, uris, suites, components, signed_by), in the order apt reads them.
+def one_line_entries(path):
+    for number, line in enumerate(read(path).splitlines(), 1):
+        line = line.split('#', 1)[0].strip()
+        if not line:
+            continue
+        where = '%s:%d' % (path, number)
+        kind, rest = (line.split(None, 1) + [''])[:2]
+        if kind not in ('deb', 'deb-src'):
+            fail('%s: unknown type of entry %r: %s' % (where, kind, line))
+        signed_by = None
+        if rest.startswith('['):
+            end = rest.find(']')
+            if end < 0:
+                fail('%s: the options of the entry have no closing "]": %s' % (where, line))
+            for option in rest[1:end].split():
+                key, sep, value = option.partition('=')
+                if sep and key.lower() == 'signed-by':
+                    signed_by = value
+            rest = rest[end + 1:]
+        words = rest.split()
+        if len(words) < 2:
+            fail('%s: malformed entry (no URI and suite): %s' % (where, line))
+        yield where, [kind], words[:1], words[1:2], words[2:], signed_by
+
+def deb822_entries(path):
+    stanza, start, field = {}, 0, None
+    lines = read(path).splitlines() + ['']
+    for number, line in enumerate(lines, 1):
+        if line.startswith('#'):
+            continue
+        if not line.strip():
+            if stanza:
+                yield '%s:%d' % (path, start), stanza
+            stanza, field = {}, None
+            continue
+        if line[0] in ' \t':
+            if field is None:
+                fail('%s:%d: a continuation line outside any field' % (path, number))
+            stanza[field] += '\n' + line.strip()
+            continue
+        name, sep, value = line.partition(':')
+        if not sep or not name.strip() or ' ' in name.strip():
+            fail('%s:%d: not a field of a deb822 stanza: %s' % (path, number, line))
+        if not stanza:
+            start = number
+        field = name.strip().lower()
+        stanza[field] = value.strip()
+
+def deb822_as_entries(path):
+    for where, stanza in deb822_entries(path):
+        enabled = stanza.get('enabled', 'yes').strip().lower()
+        if enabled in ('no', 'false', 'without', 'off', 'disable'):
+            continue
+        yield (where, stanza.get('types', '').split(), stanza.get('uris', '').split(),
+               stanza.get('suites', '').split(), stanza.get('components', '').split(),
+               stanza.get('signed-by'))
+
+def entries():
+    listed = os.path.join(etc, 'sources.list')
+    if os.path.exists(listed):
+        yield from one_line_entries(listed)
+    parts = os.path.join(etc, 'sources.list.d')
+    if os.path.isdir(parts):
+        try:
+            names = sorted(os.listdir(parts))
+        except OSError as e:
+            fail('cannot read %s: %s' % (parts, e.strerror))
+        for name in names:
+            if not re.fullmatch(r'[A-Za-z0-9_.-]+', name):
+                continue
+            path = os.path.join(parts, name)
+            if name.endswith('.list'):
+                yield from one_line_entries(path)
+            elif name.endswith('.sources'):
+                yield from deb822_as_entries(path)
+
+for where, types, uris, suites, components, signed_by in entries():
+    if 'deb' in types and release in suites and 'main' in components and uris:
+        # Keyrings and fingerprints, comma-separated in a one-line entry.
+        keys = ','.join((signed_by or '').replace(',', ' ').split()) or default_keyring
+        if '-----BEGIN' in keys:
+            fail('the apt source for %r (%s) holds its key in Signed-By as a key block, which '
+                 'a one-line entry cannot carry; name a keyring file there instead'
+                 % (release, where))
+        for uri in uris:
+            print('deb [signed-by=%s] %s %s main' % (keys, uri, suite))
+        sys.exit(0)
+fail("no apt source for Debian's own release %r (a 'deb' entry with suite %s and component main) "
+     'in %s or %s/*.list, *.sources; the emulator comes from that archive\'s suite %s'
+     % (release, release, os.path.join(etc, 'sources.list'), os.path.join(etc, 'sources.list.d'), suite))
+EOF
+}
 
 # qemu-i386 into DIR/qemu, once: only that binary of the package (a static build), with the
 # package's version in DIR/qemu/.version. An emulator of an older version is fetched anew.
@@ -100,8 +242,9 @@ fetch_qemu() {
     dpkg --compare-versions "$version" ge "$qemu_min_version"; then
     return 0
   fi
+  local APT_STATE=apt-qemu APT_SOURCES
+  APT_SOURCES=$(emulator_source) || return 1
   echo "wine32-setup: fetching the user-mode emulator qemu-i386 (qemu-user >= $qemu_min_version) into $q" >&2
-  local APT_STATE=apt-qemu APT_SOURCES=$qemu_suite
   apt_update_once "$dir"
   rm -rf "$q.new"
   mkdir -p "$q.new/deb"
@@ -249,5 +392,8 @@ ensure() {
 case "${1:-}" in
   probe) [ $# -eq 2 ] || { echo "usage: $0 probe DIR" >&2; exit 2; }; probe "$2" ;;
   ensure) [ $# -eq 2 ] || { echo "usage: $0 ensure DIR" >&2; exit 2; }; ensure "$2" ;;
-  *) echo "usage: $0 probe DIR | ensure DIR" >&2; exit 2 ;;
+  emulator-source)
+    [ $# -eq 1 ] || [ $# -eq 3 ] || { echo "usage: $0 emulator-source [APT_ETC_DIR OS_RELEASE]" >&2; exit 2; }
+    emulator_source "${2:-}" "${3:-}" ;;
+  *) echo "usage: $0 probe DIR | ensure DIR | emulator-source [APT_ETC_DIR OS_RELEASE]" >&2; exit 2 ;;
 esac
