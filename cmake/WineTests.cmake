@@ -11,6 +11,14 @@
 # other failure (of the probe, the download or a prefix) fails the tests.
 set(FENU_WINE_TESTS OFF)
 set(FENU_WINE_SKIP "")
+# The one deadline of every wait of these tests (a window, a message box, a program's end, a
+# running stand-in, a program's answer to a message): the tests and the programs they run
+# give up after so many seconds, saying what they waited for. The slowest wait seen on a
+# machine of two cores running both Windows builds' tests side by side, with another suite
+# beside them, is listed at the end of the test command's run; this is well above it.
+# Each test's timeout is its own running time plus this deadline, so that a wait that gives
+# up is reported before the test is ended.
+set(FENU_WINE_WAIT_SECONDS 300 CACHE STRING "Seconds any one wait of the Wine tests may take")
 if(WIN32)
   set(FENU_WINE_TESTS ON)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -20,7 +28,7 @@ if(WIN32)
   endif()
   set(FENU_WINE_RUN ${PROJECT_SOURCE_DIR}/tools/wine-run.sh)
   set(FENU_WINE32_DIR ${CMAKE_BINARY_DIR}/wine32)
-  set(FENU_WINE_ENV "FENU_WINE_ARCH=${FENU_WINE_ARCH}")
+  set(FENU_WINE_ENV "FENU_WINE_ARCH=${FENU_WINE_ARCH}" "FENU_WAIT_SECONDS=${FENU_WINE_WAIT_SECONDS}")
   if(FENU_WINE_ARCH STREQUAL "win32")
     list(APPEND FENU_WINE_ENV "FENU_WINE32_ROOT=${FENU_WINE32_DIR}/root")
     execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/wine32-setup.sh probe ${FENU_WINE32_DIR}
@@ -84,8 +92,9 @@ endif()
 # caller's own fixture makes). Without DISPLAY it runs with no X display, so that a message
 # box it does not drive fails at once instead of waiting for a click. With DISPLAY it gets
 # the Xvfb display that the test command provides (tools/test.sh).
+# TIMEOUT is the test's own running time; the deadline of its waits is added to it.
 # Tests see FENU_WINE_ARCH (win32 or win64), which tools/wine-run.sh and
-# tools/wine-prefix.sh follow.
+# tools/wine-prefix.sh follow, and FENU_WAIT_SECONDS, the deadline (tools/wine/wait.h).
 function(fenu_add_wine_test)
   cmake_parse_arguments(T "DISPLAY" "NAME;TIMEOUT;WORKING_DIRECTORY;PREFIX" "COMMAND" ${ARGN})
   if(NOT FENU_WINE_TESTS)
@@ -98,6 +107,7 @@ function(fenu_add_wine_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  math(EXPR T_TIMEOUT "${T_TIMEOUT} + ${FENU_WINE_WAIT_SECONDS}")
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
@@ -115,7 +125,8 @@ function(fenu_add_wine_test)
   if(FENU_WINE_RUNTIME_FIXTURE)
     list(APPEND fixtures ${FENU_WINE_RUNTIME_FIXTURE})
   endif()
-  set(env ${FENU_WINE_ENV} "WINEPREFIX=${prefix}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
+  set(env ${FENU_WINE_ENV} "WINEPREFIX=${prefix}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml="
+          "FENU_TEST_NAME=${T_NAME}" "FENU_WAIT_LOG=${CMAKE_BINARY_DIR}/waits.log")
   if(NOT T_DISPLAY)
     list(APPEND env "DISPLAY=")
   endif()

@@ -32,6 +32,7 @@ done
 presets=(win32 win64)
 pids=()
 for i in 0 1; do
+  rm -f "build/${presets[$i]}/waits.log"
   xvfb-run -n "${displays[$i]}" -s "-screen 0 1280x1024x24" \
     ctest --preset "${presets[$i]}" -j"$jobs" >"build/${presets[$i]}/ctest.log" 2>&1 &
   pids+=($!)
@@ -42,6 +43,12 @@ for i in 0 1; do
   echo "=== ctest --preset ${presets[$i]}: exit status $rc ==="
   cat "build/${presets[$i]}/ctest.log"
   [ "$rc" -eq 0 ] || status=1
+done
+# The slowest waits of each build's tests, against the deadline that ends a wait
+# (FENU_WINE_WAIT_SECONDS): seconds, test, what it waited for.
+for preset in "${presets[@]}"; do
+  echo "=== slowest waits of the $preset tests (deadline $(sed -n 's/^FENU_WINE_WAIT_SECONDS:STRING=//p' "build/$preset/CMakeCache.txt") s) ==="
+  sort -t$'\t' -k1,1 -rn "build/$preset/waits.log" 2>/dev/null | head -n 8 || true
 done
 
 exit $status

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "wait.h"
+
 namespace {
 
 constexpr CLSID kClsidExcel = {0x00024500, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -395,11 +397,12 @@ int wmain(int argc, wchar_t** argv) {
     Log(SUCCEEDED(hr) ? "running" : "RegisterActiveObject failed");
     std::printf("%s\n", SUCCEEDED(hr) ? "running" : "failed");
     std::fflush(stdout);
-    for (int t = 0; t < 1200 && GetFileAttributesW(stopFile.c_str()) == INVALID_FILE_ATTRIBUTES; ++t) {
+    // Runs until the test asks it to end, at most until the tests' deadline.
+    wait::Until("excel_standin", "the file that ends the running instance", [&] {
       MSG msg;
       while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-      Sleep(100);
-    }
+      return GetFileAttributesW(stopFile.c_str()) != INVALID_FILE_ATTRIBUTES;
+    });
     RevokeActiveObject(cookie, nullptr);
     Log("stopped");
     CoUninitialize();
@@ -409,8 +412,8 @@ int wmain(int argc, wchar_t** argv) {
   static Factory factory;
   DWORD cookie = 0;
   if (FAILED(CoRegisterClassObject(kClsidExcel, &factory, CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE, &cookie))) return 1;
-  // Serve until the last object goes, or at most two minutes.
-  SetTimer(nullptr, 0, 120000, nullptr);
+  // Serve until the last object goes, or at most until the tests' deadline.
+  SetTimer(nullptr, 0, static_cast<UINT>(wait::Seconds()) * 1000, nullptr);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (msg.message == WM_TIMER) break;

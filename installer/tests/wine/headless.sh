@@ -6,9 +6,12 @@ source "$(dirname "$0")/lib.sh"
 # Prints the exit code once the run and the Excel it started have ended.
 bindrek() {
   local code
-  code=$( set +e; timeout 120 "$WINE_RUN" "$BINDREK" "$@" >/dev/null 2>&1; echo $? )
+  code=$( set +e; timeout "$WAIT" "$WINE_RUN" "$BINDREK" "$@" >/dev/null 2>&1; echo $? )
   # A run that did not end: what the prefix's processes were waiting in, for the log.
-  [ "$code" != 124 ] || ps -eo pid,ppid,stat,etime,wchan:24,args | grep -F wine >&2 || true
+  if [ "$code" = 124 ]; then
+    echo "gave up after $WAIT s waiting for Bindrek.exe $* to end" >&2
+    ps -eo pid,ppid,stat,etime,wchan:24,args | grep -F wine >&2 || true
+  fi
   settle "$code"
   echo "$code"
 }

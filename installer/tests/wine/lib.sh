@@ -15,7 +15,7 @@ settle() {
     0|2) ;;
     *) wineserver -k >/dev/null 2>&1 || true ;;
   esac
-  wineserver -w
+  timeout "$WAIT" wineserver -w || fail "gave up after $WAIT s waiting for the prefix's wineserver to end"
 }
 # Whatever a failed check leaves open (Bindrek.exe, a running stand-in) ends with the test,
 # before the next test starts in this prefix.
@@ -23,21 +23,59 @@ trap 'settle end' EXIT
 
 win() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 run() { "$WINE_RUN" "$@"; }
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# The window probe (winprobe.cpp); its waits end at the same deadline as the waits here.
+probe() { run "$PROBE" "$@"; }
+# A failed check, with what the prefix was doing then: its processes and what they wait in,
+# and the stand-in's last calls.
+fail() {
+  echo "FAIL: $*" >&2
+  {
+    echo "--- processes of the prefix:"
+    local pid
+    for pid in $(pgrep -f 'wine|\.exe' || true); do
+      tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+        ps -o pid=,stat=,etime=,wchan:24=,args= -p "$pid"
+    done
+    echo "--- the stand-in's last calls:"
+    tail -n 5 "$WORK/s/calls.log"
+  } >&2 2>/dev/null || true
+  exit 1
+}
 expect_eq() { [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"; }
-# until_eq SECONDS EXPECTED WHAT COMMAND...: runs COMMAND until it prints EXPECTED, for at
-# most SECONDS, then fails with what it printed last. For a window that changes after an
-# event that the test cannot wait for otherwise (a message box closed, keys sent).
-until_eq() {
-  local end=$(( $(date +%s) + $1 )) expected=$2 what=$3 got
-  shift 3
-  while got=$("$@"); [ "$got" != "$expected" ]; do
-    [ "$(date +%s)" -lt "$end" ] || fail "$what: expected [$expected], got [$got]"
+
+# Every wait of these tests ends at one deadline, FENU_WAIT_SECONDS (cmake/WineTests.cmake),
+# which the programs they run (probe, stand-in) follow too.
+WAIT=${FENU_WAIT_SECONDS:?the deadline of the tests waits, in seconds (set by ctest)}
+# waited WHAT START: notes in FENU_WAIT_LOG, where set, how long the wait for WHAT took.
+waited() {
+  [ -z "${FENU_WAIT_LOG:-}" ] ||
+    printf '%s\t%s\t%s\n' "$(( SECONDS - $2 )).0" "${FENU_TEST_NAME:-}" "$1" >> "$FENU_WAIT_LOG"
+}
+# wait_for WHAT COMMAND...: runs COMMAND until it succeeds; fails the test at the deadline,
+# saying what it waited for and for how long.
+wait_for() {
+  local what=$1 start=$SECONDS
+  shift
+  until "$@"; do
+    (( SECONDS - start < WAIT )) || fail "gave up after $WAIT s waiting for $what"
     sleep 0.2
   done
+  waited "$what" "$start"
+}
+# until_eq EXPECTED WHAT COMMAND...: runs COMMAND until it prints EXPECTED; at the deadline
+# fails with what it printed last. For a window that changes after an event that the test
+# cannot wait for otherwise (a message box closed, keys sent).
+until_eq() {
+  local expected=$1 what=$2 got start=$SECONDS
+  shift 2
+  while got=$("$@"); [ "$got" != "$expected" ]; do
+    (( SECONDS - start < WAIT )) || fail "$what: gave up after $WAIT s waiting for [$expected], got [$got]"
+    sleep 0.2
+  done
+  waited "$what" "$start"
 }
 # control ID: the window's control ID as the probe dumps it: ID|class|text|enabled=0 or 1.
-control() { run "$PROBE" dump "$TITLE" 30 | tr -d '\r' | grep "^$1|" | cut -d'|' -f1-4 || true; }
+control() { probe dump "$TITLE" | tr -d '\r' | grep "^$1|" | cut -d'|' -f1-4 || true; }
 
 # A fresh scenario: setup folder with both files, Excel's library and start-up folders,
 # Excel 11.0 registered, the stand-in configured (VERSION, LISTED=1 lists the add-in).
@@ -102,15 +140,16 @@ start_bindrek() {
 }
 
 # The next message box's text; its OK is pressed.
-message() { run "$PROBE" msgbox "$TITLE" "${1:-60}" | tr -d '\r'; }
+message() { probe msgbox "$TITLE" | tr -d '\r'; }
 
 expect_message() { expect_eq "$(message)" "$1" "message box"; }
 
 # Waits for Bindrek.exe to end and checks its exit code; then for the prefix to settle, so
 # that the checks after it read only what every writer has finished.
+# Waits for Bindrek.exe to end, whatever its exit code.
+ended() { wait_for "Bindrek.exe to end" test -f "$WORK/s/rc"; }
 expect_exit() {
-  for _ in $(seq 1 300); do [ -f "$WORK/s/rc" ] && break; sleep 0.2; done
-  [ -f "$WORK/s/rc" ] || fail "Bindrek.exe did not end"
+  ended
   expect_eq "$(cat "$WORK/s/rc")" "$1" "exit code"
   settle "$1"
 }
@@ -127,7 +166,7 @@ MSG_NO_LIBRARY="FENU Library nicht gefunden. Wiederholen Sie die Installation  |
 MSG_NOT_FOUND="Datei nicht gefunden"
 
 # The next message box: its text, then "icon=… buttons=… modal=…"; its OK is pressed.
-box() { run "$PROBE" box "$TITLE" "${1:-60}" 2>/dev/null | tr -d '\r'; }
+box() { probe box "$TITLE" | tr -d '\r'; }
 
 # expect_box ICON TEXT: the next message box shows TEXT with the icon ICON (critical,
 # exclamation, information), the OK button alone, and is modal to the program.
@@ -172,11 +211,11 @@ run_excel() {
   local stop=$WORK/s/stop-running
   rm -f "$stop"
   run "$STANDIN" /config "$(win "$STANDIN_CONFIG")" /running "$(win "$stop")" > "$WORK/s/running.out" &
-  for _ in $(seq 1 100); do grep -q running "$WORK/s/running.out" 2>/dev/null && break; sleep 0.2; done
+  wait_for "the running stand-in to register" grep -q 'running\|failed' "$WORK/s/running.out"
   tr -d '\r' < "$WORK/s/running.out" | grep -qx running || fail "the running stand-in did not register"
 }
 end_running_excel() {
   touch "$WORK/s/stop-running"
-  for _ in $(seq 1 100); do calls | grep -qx stopped && break; sleep 0.2; done
-  calls | grep -qx stopped || fail "the running stand-in did not end"
+  wait_for "the running stand-in to end" stopped
 }
+stopped() { calls | grep -qx stopped; }

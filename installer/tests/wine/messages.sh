@@ -13,12 +13,7 @@ expect_box_first_line() {
   [ -z "$2" ] || expect_eq "$(sed -n 1p <<< "$got" | sed 's/ | .*//')" "$2" "message box text"
   expect_eq "$(sed -n 2p <<< "$got")" "icon=$1 buttons=1:OK modal=task" "message box [$got]"
 }
-# Waits for Bindrek.exe to end, whatever its exit code.
-ended() {
-  for _ in $(seq 1 300); do [ -f "$WORK/s/rc" ] && return; sleep 0.2; done
-  fail "Bindrek.exe did not end"
-}
-window_enabled() { run "$PROBE" dump "$TITLE" 30 | tr -d '\r' | sed -n 's/^window .* enabled=\([01]\)$/\1/p'; }
+window_enabled() { probe dump "$TITLE" | tr -d '\r' | sed -n 's/^window .* enabled=\([01]\)$/\1/p'; }
 without_addin() { sed -i '/^addin=/d' "$STANDIN_CONFIG"; }  # Excel lists no "FENU-Funktionen"
 
 # No Excel installation.
@@ -32,7 +27,7 @@ expect_exit 1
 scenario 11.0
 run_excel
 start_bindrek -i
-expect_eq "$(run "$PROBE" showing "$TITLE" 60 | tr -d '\r')" "$MSG_RUNNING" "wait message"
+expect_eq "$(probe showing "$TITLE" | tr -d '\r')" "$MSG_RUNNING" "wait message"
 end_running_excel
 expect_box exclamation "$MSG_RUNNING"
 expect_box information "$MSG_INSTALLED"
@@ -44,10 +39,10 @@ wait
 rm "$WORK/s/library/Talmesk.xla"
 start_bindrek
 expect_eq "$(window_enabled)" 1 "window before the message"
-run "$PROBE" click "$TITLE" "Add-In aktivieren"
+probe click "$TITLE" "Add-In aktivieren"
 expect_box information "$MSG_INSTALLED"
-until_eq 60 1 "window after the message" window_enabled
-run "$PROBE" click "$TITLE" "OK"
+until_eq 1 "window after the message" window_enabled
+probe click "$TITLE" "OK"
 expect_exit 0
 
 # Uninstall: its result, then, without a copy left, the missing copy.
@@ -62,7 +57,7 @@ expect_exit 1
 scenario 11.0
 rm "$WORK/s/setup/Talmesk.xla"
 start_bindrek
-run "$PROBE" click "$TITLE" "Add-In aktivieren"
+probe click "$TITLE" "Add-In aktivieren"
 expect_box critical "$MSG_NO_SOURCE"
 expect_exit 1
 

@@ -46,7 +46,7 @@ CASES=(
 for case in "${CASES[@]}"; do
   IFS=';' read -r locale acp setup library sibling <<< "$case"
   use_locale "$locale"
-  expect_eq "$(run "$PROBE" acp | tr -d '\r')" "$acp" "system code page under $locale"
+  expect_eq "$(probe acp | tr -d '\r')" "$acp" "system code page under $locale"
   scenario 11.0
   folders "$setup" "$library"
   SIBLING_DIR=
@@ -58,7 +58,7 @@ for case in "${CASES[@]}"; do
   # -i while Excel runs: the wait message, then the install.
   run_excel
   start_bindrek -i
-  expect_eq "$(run "$PROBE" showing "$TITLE" 60 | tr -d '\r')" "$MSG_RUNNING" "wait message ($acp)"
+  expect_eq "$(probe showing "$TITLE" | tr -d '\r')" "$MSG_RUNNING" "wait message ($acp)"
   end_running_excel
   expect_message "$MSG_RUNNING"
   expect_message "$MSG_INSTALLED"
@@ -72,13 +72,13 @@ for case in "${CASES[@]}"; do
   # The window shows the folders as they are, all statuses good.
   start_bindrek
   dump=$WORK/s/dump.txt
-  run "$PROBE" dump "$TITLE" 60 | tr -d '\r' > "$dump"
+  probe dump "$TITLE" | tr -d '\r' > "$dump"
   expect_eq "$(field 5 "$dump")" "Edit|$LIBRARY|ink=black" "txtLibraryPath ($acp)"
   expect_eq "$(field 11 "$dump")" "Edit|$SETUP\\Talmesk.xla|ink=black" "txtSource ($acp)"
   expect_eq "$(field 14 "$dump")" "Edit|OK|ink=black" "txtStatusXLA ($acp)"
   expect_eq "$(field 15 "$dump")" "Edit|OK|ink=black" "txtAktiviert ($acp)"
   expect_eq "$(field 19 "$dump")" "Edit|$GOOD|ink=black" "txtFunktionen ($acp)"
-  run "$PROBE" click "$TITLE" "OK"
+  probe click "$TITLE" "OK"
   expect_exit 0
   sibling_untouched window
 

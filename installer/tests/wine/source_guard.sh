@@ -19,7 +19,7 @@ setup_in() {
 # The 8.3 short name of a Windows path (given with \\?\ where it is long), without the prefix.
 short_name() {
   local name
-  name=$(run "$PROBE" shortname "$1" | tr -d '\r')
+  name=$(probe shortname "$1" | tr -d '\r')
   [ -n "$name" ] && [ "$name" != "no short name" ] || fail "no short name for $1"
   printf '%s' "${name#\\\\?\\}"
 }
@@ -82,7 +82,7 @@ expect_eq "$(state)" "FENU-Funktionen=0" "deactivation"
 
 # 4. Under code page 1252 a setup folder named in Cyrillic, the record its short name.
 use_locale de_DE.UTF-8
-expect_eq "$(run "$PROBE" acp | tr -d '\r')" 1252 "system code page"
+expect_eq "$(probe acp | tr -d '\r')" 1252 "system code page"
 scenario 11.0
 setup_in "$WORK/s/Установка"
 install_ok

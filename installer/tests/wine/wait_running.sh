@@ -9,7 +9,7 @@ expect_message "$MSG_RUNNING"
 expect_message "$MSG_RUNNING"
 # The third wait message stays open while Excel ends: Bindrek looked before the end,
 # and looks again only after this OK.
-expect_eq "$(run "$PROBE" showing "$TITLE" 60 | tr -d '\r')" "$MSG_RUNNING" "message box"
+expect_eq "$(probe showing "$TITLE" | tr -d '\r')" "$MSG_RUNNING" "message box"
 [ -e "$WORK/s/library/Talmesk.xla" ] && fail "installed while Excel runs"
 end_running_excel
 expect_message "$MSG_RUNNING"

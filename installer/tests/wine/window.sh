@@ -4,9 +4,9 @@ source "$(dirname "$0")/lib.sh"
 scenario 9.0
 start_bindrek
 dump=$WORK/s/dump1.txt
-run "$PROBE" dump "$TITLE" 60 | tr -d '\r' > "$dump"
+probe dump "$TITLE" | tr -d '\r' > "$dump"
 cat "$dump"
-run "$PROBE" shot "$TITLE" "$(win "$WORK/window.bmp")" || fail "no screenshot"
+probe shot "$TITLE" "$(win "$WORK/window.bmp")" || fail "no screenshot"
 
 field() { sed -n "s/^$1|//p" "$2"; }  # the line of control number $1
 check() {  # control number, class, text, enabled, ink, dump file
@@ -59,11 +59,11 @@ expect_eq "$overlaps" "" "overlapping controls"
 icons=$(xprop -name "$TITLE" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort | tr '\n' ' ')
 expect_eq "$icons" "Icon (16 x 16) Icon (32 x 32) " "window icons"
 
-run "$PROBE" click "$TITLE" "Add-In aktivieren"
+probe click "$TITLE" "Add-In aktivieren"
 expect_message "$MSG_INSTALLED"
-until_eq 60 "0|Button|Add-In aktivieren|enabled=0" "install button after the install" control 0
+until_eq "0|Button|Add-In aktivieren|enabled=0" "install button after the install" control 0
 dump2=$WORK/s/dump2.txt
-run "$PROBE" dump "$TITLE" 30 | tr -d '\r' > "$dump2"
+probe dump "$TITLE" | tr -d '\r' > "$dump2"
 check 0 Button "Add-In aktivieren" 0 "" "$dump2"
 check 14 Edit "OK" "" black "$dump2"
 check 15 Edit "OK" "" black "$dump2"
@@ -71,18 +71,18 @@ check 17 Edit "OK" "" black "$dump2"
 check 19 Edit "$GOOD" "" black "$dump2"
 expect_eq "$(state)" "FENU-Funktionen=1" "activation"
 
-run "$PROBE" click "$TITLE" "OK"
+probe click "$TITLE" "OK"
 expect_exit 0
-run "$PROBE" gone "$TITLE" 10 || fail "window still there"
+probe gone "$TITLE" || fail "window still there"
 
 # A second start, Excel 11.0, with everything in order: button disabled, focus in txtVersion.
 sed -i 's/^version=.*/version=11.0/' "$STANDIN_CONFIG"
 start_bindrek ""
 dump3=$WORK/s/dump3.txt
-run "$PROBE" dump "$TITLE" 60 | tr -d '\r' > "$dump3"
+probe dump "$TITLE" | tr -d '\r' > "$dump3"
 check 0 Button "Add-In aktivieren" 0 "" "$dump3"
 check 17 Edit "Unbekannt" "" black "$dump3"
 field 4 "$dump3" | grep -q "focus=1" || fail "focus not in txtVersion"
-run "$PROBE" click "$TITLE" "OK"
+probe click "$TITLE" "OK"
 expect_exit 0
 echo "window: ok"

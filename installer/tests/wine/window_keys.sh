@@ -4,14 +4,14 @@
 # elsewhere, the close box ends the program like "OK".
 source "$(dirname "$0")/lib.sh"
 
-focused() { run "$PROBE" dump "$TITLE" 30 | tr -d '\r' | sed -n 's/^\([0-9]*\)|.*|focus=1|.*/\1/p'; }
+focused() { probe dump "$TITLE" | tr -d '\r' | sed -n 's/^\([0-9]*\)|.*|focus=1|.*/\1/p'; }
 # Keys, then a second for a wrong reaction (a message box, the program ending) to show
 # before the checks that nothing happened; a check of the focus waits for it instead.
-keys() { run "$PROBE" keys "$TITLE" "$@"; sleep 1; }
-expect_focus() { until_eq 60 "$1" "$2" focused; }
+keys() { probe keys "$TITLE" "$@"; sleep 1; }
+expect_focus() { until_eq "$1" "$2" focused; }
 # Nothing happened: no message box, the program still runs, nothing installed.
 unchanged() {
-  expect_eq "$(run "$PROBE" showing "$TITLE" 2 | tr -d '\r' || true)" "no message box" "message box after $1"
+  expect_eq "$(probe showing "$TITLE" 2 | tr -d '\r' || true)" "no message box" "message box after $1"
   [ -f "$WORK/s/rc" ] && fail "the program ended after $1"
   [ -e "$WORK/s/library/Talmesk.xla" ] && fail "installed after $1"
   return 0
@@ -34,7 +34,7 @@ expect_focus 0 "focus after going round the tab order"
 keys RETURN
 expect_message "$MSG_INSTALLED"
 [ -e "$WORK/s/library/Talmesk.xla" ] || fail "Enter on the install button did not install"
-run "$PROBE" click "$TITLE" "OK"
+probe click "$TITLE" "OK"
 expect_exit 0
 
 # Enter on the focused OK button ends the program.
@@ -43,16 +43,16 @@ expect_focus 4 "focus at the start with everything in order"
 keys TAB TAB TAB
 expect_focus 8 "focus on OK"
 keys ESCAPE
-expect_eq "$(run "$PROBE" showing "$TITLE" 2 | tr -d '\r' || true)" "no message box" "message box after Esc on OK"
+expect_eq "$(probe showing "$TITLE" 2 | tr -d '\r' || true)" "no message box" "message box after Esc on OK"
 [ -f "$WORK/s/rc" ] && fail "the program ended after Esc on OK"
 keys RETURN
 expect_exit 0
-run "$PROBE" gone "$TITLE" 10 || fail "window still there after Enter on OK"
+probe gone "$TITLE" || fail "window still there after Enter on OK"
 
 # The close box.
 start_bindrek
-run "$PROBE" dump "$TITLE" 60 > /dev/null
-run "$PROBE" close "$TITLE" || fail "no close box"
+probe dump "$TITLE" > /dev/null
+probe close "$TITLE" || fail "no close box"
 expect_exit 0
-run "$PROBE" gone "$TITLE" 10 || fail "window still there after the close box"
+probe gone "$TITLE" || fail "window still there after the close box"
 echo "window keys and close box: ok"

@@ -1,18 +1,23 @@
 // Drives and reads windows of another program, for the installer's tests under Wine.
-//   winprobe msgbox TITLE SECONDS        waits for a message box, prints its text
-//                                        (line breaks as " | "), presses OK
-//   winprobe showing TITLE SECONDS       the same, but leaves the box open
-//   winprobe dump CAPTION SECONDS        prints the window and every control
+//   winprobe msgbox TITLE [SECONDS]      waits for a message box, prints its text
+//                                        (line breaks as " | "), presses OK and waits
+//                                        until the box is gone
+//   winprobe showing TITLE [SECONDS]     the same, but leaves the box open
+//   winprobe dump CAPTION                prints the window and every control
 //   winprobe click CAPTION BUTTONTEXT    presses a button of the window
 //   winprobe shot CAPTION FILE.bmp       saves a picture of the window
-//   winprobe gone CAPTION SECONDS        waits until no such window is visible
-//   winprobe box TITLE SECONDS           like msgbox, and prints a second line with the
+//   winprobe gone CAPTION                waits until no such window is visible
+//   winprobe box TITLE [SECONDS]         like msgbox, and prints a second line with the
 //                                        box's icon, buttons and modality
 //   winprobe keys CAPTION KEY...         types keys (TAB, RETURN, ESCAPE, SPACE) into
 //                                        the window, or into its program's message box
 //                                        while one shows, brought to the front
 //   winprobe close CAPTION               clicks the window's close box
 //   winprobe acp                         prints the system code page of the "A" functions
+// Every wait gives up at the tests' deadline (tools/wine/wait.h) and says so on standard
+// error, with the visible top-level windows where a window did not come. SECONDS, only for
+// the checks that no message box shows, is how long to look for one: "no message box" then
+// is the expected answer, not a failure.
 #include <windows.h>
 
 #include <algorithm>
@@ -20,6 +25,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "wait.h"
 
 namespace {
 
@@ -31,17 +38,26 @@ std::string Utf8(const std::wstring& w) {
   return s;
 }
 
-// A control's text, as its window procedure answers WM_GETTEXT (an edit control keeps its
-// own). The answer is waited for: a program that is slow to answer, on a loaded machine, is
-// not one that shows no text. Only a program that does not answer in a minute fails.
-std::wstring TextOf(HWND h) {
-  wchar_t buf[4096] = {};
-  DWORD_PTR got = 0;
-  if (!SendMessageTimeoutW(h, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buf), SMTO_NORMAL, 60000, &got) &&
+// Sends a message and waits for the answer: a program that is slow to answer, on a loaded
+// machine, is not one that does not answer. Only one that has not answered by the deadline
+// fails the probe.
+LRESULT Ask(HWND h, UINT message, WPARAM wp, LPARAM lp, const char* what) {
+  DWORD_PTR answer = 0;
+  const int seconds = wait::Seconds();
+  if (!SendMessageTimeoutW(h, message, wp, lp, SMTO_NORMAL, static_cast<UINT>(seconds) * 1000, &answer) &&
       IsWindow(h)) {
-    std::fprintf(stderr, "winprobe: window %p did not answer WM_GETTEXT\n", static_cast<void*>(h));
+    std::fprintf(stderr, "winprobe: gave up after %d s waiting for window %p to answer %s\n", seconds,
+                 static_cast<void*>(h), what);
     std::exit(3);
   }
+  return static_cast<LRESULT>(answer);
+}
+
+// A control's text, as its window procedure answers WM_GETTEXT (an edit control keeps its
+// own).
+std::wstring TextOf(HWND h) {
+  wchar_t buf[4096] = {};
+  Ask(h, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buf), "WM_GETTEXT");
   return buf;
 }
 
@@ -78,12 +94,24 @@ HWND FindTop(const std::wstring& caption, bool messageBox) {
   return s.found;
 }
 
-HWND WaitFor(const std::wstring& caption, bool box, int seconds) {
-  for (int i = 0; i < seconds * 10; ++i) {
-    if (HWND h = FindTop(caption, box)) return h;
-    Sleep(100);
+BOOL CALLBACK ListTop(HWND h, LPARAM) {
+  if (IsWindowVisible(h))
+    std::fprintf(stderr, "  %s \"%s\"\n", Utf8(ClassOf(h)).c_str(), Utf8(CaptionOf(h)).c_str());
+  return TRUE;
+}
+
+// Waits for the visible window (or message box) of that caption. With SECONDS it only looks
+// for so long; otherwise it waits up to the deadline, and one that gives up lists the
+// visible top-level windows (a window of another caption, or a box in its place).
+HWND WaitFor(const std::wstring& caption, bool box, int seconds = 0) {
+  HWND found = nullptr;
+  const std::string what = std::string(box ? "a message box" : "a window") + " captioned \"" + Utf8(caption) + "\"";
+  if (!wait::Until("winprobe", what, [&] { return (found = FindTop(caption, box)) != nullptr; }, seconds) &&
+      seconds == 0) {
+    std::fprintf(stderr, "winprobe: the visible top-level windows:\n");
+    EnumWindows(ListTop, 0);
   }
-  return nullptr;
+  return found;
 }
 
 std::vector<HWND> Children(HWND parent) {
@@ -145,8 +173,9 @@ const char* Ink(HWND control) {
 }
 
 // Which standard icon a message box shows: its icon control's pixels on the screen
-// against each of the system's icons drawn here on the same background.
-std::string IconOf(HWND box) {
+// against each of the system's icons drawn here on the same background; "unknown" where
+// none matches.
+std::string IconShown(HWND box) {
   HWND control = nullptr;
   for (HWND c : Children(box))
     if (IsWindowVisible(c) && _wcsicmp(ClassOf(c).c_str(), L"Static") == 0 &&
@@ -198,6 +227,15 @@ std::string IconOf(HWND box) {
   DeleteDC(mem);
   ReleaseDC(nullptr, screen);
   return best;
+}
+
+// The icon once the box has painted it: the screen is read again until a standard icon shows,
+// up to the deadline.
+std::string IconOf(HWND box) {
+  std::string icon;
+  wait::Until("winprobe", "the message box's icon on the screen",
+              [&] { return (icon = IconShown(box)) != "unknown" || !IsWindow(box); });
+  return icon;
 }
 
 // The visible buttons of a message box, as id:text in their order.
@@ -267,9 +305,7 @@ bool CloseBoxPoint(HWND w, POINT* out) {
   long sx = 0, sy = 0, n = 0;
   for (int y = r.top; y < captionBottom; ++y)
     for (int x = std::max(r.left, r.right - 120); x < r.right; ++x) {
-      DWORD_PTR hit = 0;
-      SendMessageTimeoutW(w, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000, &hit);
-      if (hit == HTCLOSE) { sx += x; sy += y; ++n; }
+      if (Ask(w, WM_NCHITTEST, 0, MAKELPARAM(x, y), "WM_NCHITTEST") == HTCLOSE) { sx += x; sy += y; ++n; }
     }
   if (n == 0) return false;
   *out = {static_cast<LONG>(sx / n), static_cast<LONG>(sy / n)};
@@ -297,8 +333,9 @@ int Dump(HWND w) {
     const LONG_PTR s = GetWindowLongPtrW(c, GWL_STYLE);
     const std::wstring cls = ClassOf(c);
     const bool edit = _wcsicmp(cls.c_str(), L"Edit") == 0;
+    const std::wstring text = TextOf(c);
     std::printf("%d|%ls|%s|enabled=%d|readonly=%d|tabstop=%d|focus=%d|rect=%ld,%ld,%ld,%ld|ink=%s\n", index++,
-                cls.c_str(), OneLine(TextOf(c)).c_str(), IsWindowEnabled(c) != 0, edit && (s & ES_READONLY) != 0,
+                cls.c_str(), OneLine(text).c_str(), IsWindowEnabled(c) != 0, edit && (s & ES_READONLY) != 0,
                 (s & WS_TABSTOP) != 0, gui.hwndFocus == c, r.left, r.top, r.right - r.left, r.bottom - r.top,
                 edit ? Ink(c) : "-");
   }
@@ -344,7 +381,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 3) return 2;
   const std::wstring cmd = argv[1], caption = argv[2];
   if (cmd == L"keys" || cmd == L"close") {
-    HWND w = WaitFor(caption, false, 20);
+    HWND w = WaitFor(caption, false);
     if (!w) { std::printf("no window\n"); return 1; }
     // Keys go where the user's would: into a message box of the program while one shows
     // (it disables the window), else into the window.
@@ -367,41 +404,35 @@ int wmain(int argc, wchar_t** argv) {
     }
     return 0;
   }
-  if (argc < 4) return 2;
-  const int seconds = _wtoi(argv[3]) > 0 ? _wtoi(argv[3]) : 20;
   if (cmd == L"msgbox" || cmd == L"showing" || cmd == L"box") {
-    HWND box = WaitFor(caption, true, seconds);
+    const int look = argc > 3 ? _wtoi(argv[3]) : 0;
+    HWND box = WaitFor(caption, true, look);
     if (!box) { std::printf("no message box\n"); return 1; }
     // The box's thread answers a message only once it is back in its message loop, that is
-    // when the box has been filled in (text, icon, buttons). Until its text is there too,
-    // within the time given, it is read again.
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutW(box, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
-    std::wstring text = BoxText(box);
-    for (int i = 0; i < seconds * 10 && text.empty() && IsWindow(box); ++i) {
-      Sleep(100);
-      text = BoxText(box);
-    }
+    // when the box has been filled in (text, icon, buttons). Until its text is there too, it
+    // is read again.
+    Ask(box, WM_NULL, 0, 0, "WM_NULL");
+    std::wstring text;
+    wait::Until("winprobe", "the text of the message box \"" + Utf8(caption) + "\"",
+                [&] { return !(text = BoxText(box)).empty() || !IsWindow(box); });
     std::printf("%s\n", OneLine(text).c_str());
     if (cmd == L"box")
       std::printf("icon=%s buttons=%s modal=%s\n", IconOf(box).c_str(), ButtonsOf(box).c_str(), ModalityOf(box).c_str());
     std::fflush(stdout);
     if (cmd == L"showing") return 0;
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-    for (int i = 0; i < 50 && IsWindow(box); ++i) Sleep(100);
-    return 0;
+    return wait::Until("winprobe", "the message box \"" + Utf8(caption) + "\" to close after OK",
+                       [&] { return !IsWindow(box); }) ? 0 : 1;
   }
+  if (argc < 4 && cmd == L"click") return 2;
   if (cmd == L"gone") {
-    for (int i = 0; i < seconds * 10; ++i) {
-      if (!FindTop(caption, false) && !FindTop(caption, true)) return 0;
-      Sleep(100);
-    }
-    return 1;
+    return wait::Until("winprobe", "no window captioned \"" + Utf8(caption) + "\" to be visible",
+                       [&] { return !FindTop(caption, false) && !FindTop(caption, true); }) ? 0 : 1;
   }
-  HWND w = WaitFor(caption, false, cmd == L"dump" ? seconds : 20);
+  HWND w = WaitFor(caption, false);
   if (!w) { std::printf("no window\n"); return 1; }
   if (cmd == L"dump") { Sleep(300); return Dump(w); }
-  if (cmd == L"shot") { Sleep(300); return Shot(w, argv[3]); }
+  if (cmd == L"shot" && argc > 3) { Sleep(300); return Shot(w, argv[3]); }
   if (cmd == L"click") {
     for (HWND c : Children(w))
       if (TextOf(c) == argv[3]) { PostMessageW(c, BM_CLICK, 0, 0); return 0; }

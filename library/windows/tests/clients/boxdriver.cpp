@@ -1,10 +1,13 @@
-// boxdriver TITLE BUTTON [SECONDS]: waits for a visible message box titled TITLE, reports
-// its buttons and its text, and presses BUTTON ("OK" or "Cancel").
+// boxdriver TITLE BUTTON: waits for a visible message box titled TITLE, reports its buttons
+// and its text, and presses BUTTON ("OK" or "Cancel").
 // Output on standard output, in UTF-16: the button names joined by ",", "|", the text.
-// Exit status 0 when the box was found and pressed, 3 when none came in time.
+// Exit status 0 when the box was found and pressed, 3 when none came by the tests' deadline
+// (tools/wine/wait.h).
 #include <windows.h>
 
 #include <string>
+
+#include "wait.h"
 
 namespace {
 
@@ -40,18 +43,22 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 3) return 2;
   const std::wstring title = argv[1];
   const int button = lstrcmpiW(argv[2], L"Cancel") == 0 ? IDCANCEL : IDOK;
-  const int seconds = argc > 3 ? _wtoi(argv[3]) : 30;
   HWND box = nullptr;
-  for (int waited = 0; waited < seconds * 20; ++waited) {
-    box = FindWindowW(L"#32770", title.c_str());
-    if (box && IsWindowVisible(box)) break;
-    box = nullptr;
-    Sleep(50);
-  }
-  if (!box) return 3;
-  Sleep(100);  // let the box finish painting its controls
+  if (!wait::Until("boxdriver", "a message box titled \"" + std::string(title.begin(), title.end()) + "\"", [&] {
+        box = FindWindowW(L"#32770", title.c_str());
+        return box && IsWindowVisible(box);
+      }))
+    return 3;
+  // The box's thread answers a message once it is back in its message loop, with the box
+  // filled in; its text is read until it is there.
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(box, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(wait::Seconds()) * 1000, &answer);
   Box found;
-  EnumChildWindows(box, Child, reinterpret_cast<LPARAM>(&found));
+  wait::Until("boxdriver", "the text of the message box", [&] {
+    found = Box();
+    EnumChildWindows(box, Child, reinterpret_cast<LPARAM>(&found));
+    return !found.text.empty() || !IsWindow(box);
+  });
   const std::wstring out = found.buttons + L"|" + found.text;
   DWORD written = 0;
   WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), out.data(), static_cast<DWORD>(out.size() * sizeof(wchar_t)),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client.h"
+#include "wait.h"
 
 using namespace client;
 
@@ -29,7 +30,7 @@ Seen WithBox(const wchar_t* title, const wchar_t* button, const std::function<vo
   HANDLE read = nullptr, write = nullptr;
   CreatePipe(&read, &write, &sa, 1 << 16);
   SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
-  std::wstring cmd = L"\"" + driver + L"\" \"" + title + L"\" " + button + L" 30";
+  std::wstring cmd = L"\"" + driver + L"\" \"" + title + L"\" " + button;
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
@@ -45,7 +46,9 @@ Seen WithBox(const wchar_t* title, const wchar_t* button, const std::function<vo
   }
   CloseHandle(write);
   call();
-  WaitForSingleObject(pi.hProcess, 40000);
+  // The call has returned: the driver has pressed the button, or given up at the deadline.
+  if (WaitForSingleObject(pi.hProcess, static_cast<DWORD>(wait::Seconds()) * 1000) != WAIT_OBJECT_0)
+    std::printf("msgbox_client: gave up after %d s waiting for the box driver to end\n", wait::Seconds());
   DWORD code = 1;
   GetExitCodeProcess(pi.hProcess, &code);
   std::wstring out;
