@@ -144,10 +144,10 @@ message() { probe msgbox "$TITLE" | tr -d '\r'; }
 
 expect_message() { expect_eq "$(message)" "$1" "message box"; }
 
-# Waits for Bindrek.exe to end and checks its exit code; then for the prefix to settle, so
-# that the checks after it read only what every writer has finished.
 # Waits for Bindrek.exe to end, whatever its exit code.
 ended() { wait_for "Bindrek.exe to end" test -f "$WORK/s/rc"; }
+# Waits for Bindrek.exe to end and checks its exit code; then for the prefix to settle, so
+# that the checks after it read only what every writer has finished.
 expect_exit() {
   ended
   expect_eq "$(cat "$WORK/s/rc")" "$1" "exit code"
