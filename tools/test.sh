@@ -23,18 +23,28 @@ for preset in win32 win64; do
   cmake --build --preset "$preset" -j"$jobs"
 done
 
-# Two free X display numbers, one for each build's tests.
+# The deadline of the tests' waits, as the build has it.
+deadline=$(sed -n 's/^FENU_WINE_WAIT_SECONDS:STRING=//p' build/win64/CMakeCache.txt)
+
+# An Xvfb display for each build's tests. The server picks a free display number itself and
+# reports it once it is ready (-displayfd), so that test runs side by side on one machine
+# never take the same display.
+xvfb_pids=()
+trap 'kill "${xvfb_pids[@]}" 2>/dev/null || true' EXIT
 displays=()
-for ((n = 99; ${#displays[@]} < 2; n++)); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || displays+=("$n")
+for i in 0 1; do
+  exec {fd}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+  xvfb_pids+=($!)
+  read -r -t "$deadline" n <&"$fd" || { echo "test.sh: Xvfb reported no display within $deadline s" >&2; exit 1; }
+  exec {fd}<&-
+  displays+=("$n")
 done
 
 presets=(win32 win64)
 pids=()
 for i in 0 1; do
   rm -f "build/${presets[$i]}/waits.log"
-  xvfb-run -n "${displays[$i]}" -s "-screen 0 1280x1024x24" \
-    ctest --preset "${presets[$i]}" -j"$jobs" >"build/${presets[$i]}/ctest.log" 2>&1 &
+  DISPLAY=":${displays[$i]}" ctest --preset "${presets[$i]}" -j"$jobs" >"build/${presets[$i]}/ctest.log" 2>&1 &
   pids+=($!)
 done
 for i in 0 1; do
@@ -47,7 +57,7 @@ done
 # The slowest waits of each build's tests, against the deadline that ends a wait
 # (FENU_WINE_WAIT_SECONDS): seconds, test, what it waited for.
 for preset in "${presets[@]}"; do
-  echo "=== slowest waits of the $preset tests (deadline $(sed -n 's/^FENU_WINE_WAIT_SECONDS:STRING=//p' "build/$preset/CMakeCache.txt") s) ==="
+  echo "=== slowest waits of the $preset tests (deadline $deadline s) ==="
   sort -t$'\t' -k1,1 -rn "build/$preset/waits.log" 2>/dev/null | head -n 8 || true
 done
 
