@@ -333,9 +333,8 @@ int Dump(HWND w) {
     const LONG_PTR s = GetWindowLongPtrW(c, GWL_STYLE);
     const std::wstring cls = ClassOf(c);
     const bool edit = _wcsicmp(cls.c_str(), L"Edit") == 0;
-    const std::wstring text = TextOf(c);
     std::printf("%d|%ls|%s|enabled=%d|readonly=%d|tabstop=%d|focus=%d|rect=%ld,%ld,%ld,%ld|ink=%s\n", index++,
-                cls.c_str(), OneLine(text).c_str(), IsWindowEnabled(c) != 0, edit && (s & ES_READONLY) != 0,
+                cls.c_str(), OneLine(TextOf(c)).c_str(), IsWindowEnabled(c) != 0, edit && (s & ES_READONLY) != 0,
                 (s & WS_TABSTOP) != 0, gui.hwndFocus == c, r.left, r.top, r.right - r.left, r.bottom - r.top,
                 edit ? Ink(c) : "-");
   }
