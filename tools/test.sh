@@ -47,18 +47,23 @@ for i in 0 1; do
   DISPLAY=":${displays[$i]}" ctest --preset "${presets[$i]}" -j"$jobs" >"build/${presets[$i]}/ctest.log" 2>&1 &
   pids+=($!)
 done
+codes=()
 for i in 0 1; do
   rc=0
   wait "${pids[$i]}" || rc=$?
-  echo "=== ctest --preset ${presets[$i]}: exit status $rc ==="
-  cat "build/${presets[$i]}/ctest.log"
+  codes+=("$rc")
   [ "$rc" -eq 0 ] || status=1
 done
 # The slowest waits of each build's tests, against the deadline that ends a wait
-# (FENU_WINE_WAIT_SECONDS): seconds, test, what it waited for.
+# (FENU_WINE_WAIT_SECONDS): seconds, test, what it waited for. Then the tests' logs, so that
+# the run ends with ctest's own summary.
 for preset in "${presets[@]}"; do
   echo "=== slowest waits of the $preset tests (deadline $deadline s) ==="
   sort -t$'\t' -k1,1 -rn "build/$preset/waits.log" 2>/dev/null | head -n 8 || true
+done
+for i in 0 1; do
+  echo "=== ctest --preset ${presets[$i]}: exit status ${codes[$i]} ==="
+  cat "build/${presets[$i]}/ctest.log"
 done
 
 exit $status
