@@ -32,17 +32,18 @@ if(WIN32)
   if(FENU_WINE_ARCH STREQUAL "win32")
     list(APPEND FENU_WINE_ENV "FENU_WINE32_ROOT=${FENU_WINE32_DIR}/root")
     execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/wine32-setup.sh probe ${FENU_WINE32_DIR}
-      RESULT_VARIABLE probe_status ERROR_VARIABLE probe_message OUTPUT_QUIET)
-    string(STRIP "${probe_message}" probe_message)
-    # Its last line is the verdict (any line before it tells of a download).
-    string(REGEX REPLACE ".*\n" "" probe_message "${probe_message}")
+      RESULT_VARIABLE probe_status ERROR_VARIABLE probe_output OUTPUT_QUIET)
+    string(STRIP "${probe_output}" probe_output)
+    # Its last line is the verdict; the lines before it tell of a download, and where the
+    # probe fails, carry the tools' own messages (apt's, say), shown in full.
+    string(REGEX REPLACE ".*\n" "" probe_message "${probe_output}")
     if(probe_status EQUAL 3)
       set(FENU_WINE_SKIP "${probe_message}")
-      message(STATUS "Wine tests of the 32-bit build are skipped: ${FENU_WINE_SKIP}")
+      message(WARNING "Wine tests of the 32-bit build are skipped: ${FENU_WINE_SKIP}")
     elseif(probe_status EQUAL 4)
       message(STATUS "Wine tests of the 32-bit build run under user-mode emulation: ${probe_message}")
     elseif(NOT probe_status EQUAL 0)
-      message(STATUS "The 32-bit probe failed (the Wine tests of the 32-bit build will fail): ${probe_message}")
+      message(WARNING "The 32-bit probe failed (exit ${probe_status}; the Wine tests of the 32-bit build will fail):\n${probe_output}")
     endif()
   endif()
   set(CMAKE_CROSSCOMPILING_EMULATOR ${FENU_WINE_RUN})
@@ -51,6 +52,14 @@ if(WIN32)
   # process once, with the display of whichever program comes first, so windows shown in
   # the display-less shared prefix would never appear on the Xvfb display.
   set(FENU_WINEPREFIX_DISPLAY ${CMAKE_BINARY_DIR}/wineprefix-display)
+endif()
+
+# Where this build's Wine tests are skipped, the reason is kept for the test command, which
+# names such builds at the end of its run (tools/test.sh).
+if(FENU_WINE_SKIP)
+  file(WRITE ${CMAKE_BINARY_DIR}/wine-tests-skipped "${FENU_WINE_SKIP}\n")
+else()
+  file(REMOVE ${CMAKE_BINARY_DIR}/wine-tests-skipped)
 endif()
 
 # fenu_wine_skipped(NAME): the test NAME reports itself skipped with the reason.

@@ -6,13 +6,30 @@
 # that drive windows and message boxes. The two Windows builds' tests run side by side: they
 # share no build tree, prefix or display.
 # Where the 32-bit Wine runs neither natively nor under emulation, the 32-bit build's Wine
-# tests report themselves skipped, with the reason.
+# tests report themselves skipped, with the reason; the run ends by naming every build whose
+# tests were skipped, and under CI (CI=true) fails then, since CI must run both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 jobs=$(nproc)
 
 status=0
+
+# The private 32-bit Wine first, so that what goes wrong there shows here. Where the archive
+# no longer carries the 32-bit Wine of the installed wine64's version (exit 5), the system's
+# Wine packages are brought to the archive's version, and the set-up tried again.
+wine32=0
+bash tools/wine32-setup.sh ensure build/win32/wine32 || wine32=$?
+if [ "$wine32" -eq 5 ]; then
+  bash tools/setup.sh --upgrade-wine
+  wine32=0
+  bash tools/wine32-setup.sh ensure build/win32/wine32 || wine32=$?
+fi
+case $wine32 in
+  0|3) ;;
+  *) echo "test.sh: the 32-bit Wine could not be set up (exit $wine32, above); the 32-bit build's Wine tests fail" >&2
+     status=1 ;;
+esac
 cmake --preset native >/dev/null
 cmake --build --preset native -j"$jobs"
 ctest --preset native -j"$jobs" || status=1
@@ -64,6 +81,16 @@ done
 for i in 0 1; do
   echo "=== ctest --preset ${presets[$i]}: exit status ${codes[$i]} ==="
   cat "build/${presets[$i]}/ctest.log"
+done
+
+# The builds whose Wine tests were skipped, and why (written at configure time).
+for preset in "${presets[@]}"; do
+  [ -f "build/$preset/wine-tests-skipped" ] || continue
+  echo "test.sh: the Wine tests of the $preset build were skipped: $(cat "build/$preset/wine-tests-skipped")"
+  if [ "${CI:-}" = true ]; then
+    echo "test.sh: CI must run the Wine tests of both Windows builds: the run fails" >&2
+    status=1
+  fi
 done
 
 exit $status

@@ -11,7 +11,14 @@ case "$cmd" in
     # The old server writes its registry into the prefix as it ends: it must be gone
     # before the prefix is removed.
     if [ -d "$dir" ]; then wineserver -k 2>/dev/null || true; wineserver -w; rm -rf "$dir"; fi
-    DISPLAY= "$(dirname "$0")/wine-run.sh" wineboot -i >/dev/null 2>&1
+    # wineboot's messages are shown only where it fails (wine-run.sh's among them).
+    rc=0
+    out=$(DISPLAY= "$(dirname "$0")/wine-run.sh" wineboot -i 2>&1) || rc=$?
+    if [ "$rc" -ne 0 ]; then
+      printf '%s\n' "$out" >&2
+      echo "wine-prefix.sh: wineboot -i failed in $dir (exit $rc)" >&2
+      exit 1
+    fi
     wineserver -w
     test -f "$dir/system.reg"
     if [ "$arch" = win32 ] && ! grep -q '^#arch=win32' "$dir/system.reg"; then

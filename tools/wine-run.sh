@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine: the system's wine64 for the 64-bit build, or, with
 # FENU_WINE_ARCH=win32, the private 32-bit Wine of tools/wine32-setup.sh (its root in
-# FENU_WINE32_ROOT, by default build/wine32/root), served by the system's wineserver64.
+# FENU_WINE32_ROOT, by default build/win32/wine32/root, where the 32-bit build's tests have
+# it made), served by the system's wineserver64.
 # It is the emulator of the Windows builds' tests.
 # Where the kernel does not execute 32-bit programs, that Wine runs under the user-mode
 # emulator qemu-i386: its root is then set up so (root/.mode "emulated") that every 32-bit
@@ -18,9 +19,9 @@ case "${FENU_WINE_ARCH:-win64}" in
     exec "$WINE64" "$@"
     ;;
   win32)
-    root=${FENU_WINE32_ROOT:-$(cd "$(dirname "$0")/.." && pwd)/build/wine32/root}
+    root=${FENU_WINE32_ROOT:-$(cd "$(dirname "$0")/.." && pwd)/build/win32/wine32/root}
     if [ ! -x "$root/usr/lib/wine/wine" ]; then
-      echo "wine-run.sh: no 32-bit Wine in $root (tools/wine32-setup.sh ensure)" >&2
+      echo "wine-run.sh: no 32-bit Wine in $root (bash tools/wine32-setup.sh ensure ${root%/root})" >&2
       exit 127
     fi
     export WINEARCH=${WINEARCH:-win32}

@@ -4,27 +4,42 @@
 #   wine32-setup.sh probe DIR  how this machine runs 32-bit programs: exit 0 if the kernel
 #                              executes them; 4 if it refuses them ("Exec format error") but
 #                              the user-mode emulator qemu-i386 (fetched once into DIR/qemu)
-#                              runs them; 3 if neither works (the reason on stderr); 1 if
-#                              the probe itself fails (no binutils, no apt source for the
-#                              emulator, no download)
+#                              runs them; 3 if the emulator, fetched whole, does not run them
+#                              either (the reason on stderr); 1 if the probe itself fails (no
+#                              binutils, no temporary folder, no apt source for the emulator,
+#                              a failed or cut-off download)
 #   wine32-setup.sh ensure DIR make DIR/root, a 32-bit Wine of the same version as the
-#                              system's wine64 (downloaded once, then reused), set up for the
-#                              case that the probe finds; exit 3 where neither works, 1 on any
-#                              other failure
+#                              system's wine64 (downloaded once, then reused while nothing that
+#                              makes it changes), set up for the case that the probe finds;
+#                              exit 3 where neither works, 5 where the archive no longer
+#                              carries the 32-bit Wine of the system's wine64 (tools/setup.sh
+#                              --upgrade-wine brings the system's Wine to the archive's), 1 on
+#                              any other failure
 #   wine32-setup.sh emulator-source [APT_ETC_DIR OS_RELEASE]
 #                              the apt source that the emulator is fetched from (see below),
-#                              as one-line entries, read from APT_ETC_DIR (/etc/apt) and
-#                              OS_RELEASE (/etc/os-release); exit 1 with the reason where the
-#                              sources have no entry to make it from
+#                              as one-line entries, read from APT_ETC_DIR (by default the
+#                              sources that apt is configured with) and OS_RELEASE
+#                              (/etc/os-release); exit 1 with the reason where the sources have
+#                              no entry to make it from
 #
 # Nothing is installed into the system. The i386 packages are fetched with an apt state of
-# their own (the system's sources and keys, so every package is checked against the signed
+# their own (DIR/apt: its lists and cache; the sources and keys that apt is configured with,
+# sources.list and sources.list.d alike, so every package is checked against the signed
 # archive) and unpacked into DIR. Where the kernel refuses 32-bit programs, the amd64
-# package qemu-user (a static build) is fetched the same way, with a second apt state whose
-# only source is Debian 13 (trixie) from the machine's own Debian archive: the URI of the
-# entry that apt is configured with for the system's release (its mirror, proxy or cache
-# alike), signed by the keys that entry names. Where the sources have no such entry, the
-# emulator is not fetched (the probe exits 1). Only its qemu-i386 is kept.
+# package qemu-user (a static build) is fetched the same way, with a second apt state
+# (DIR/apt-qemu) whose only source is Debian 13 (trixie) from the machine's own Debian
+# archive: the URI of the entry that apt is configured with for the system's release (its
+# mirror, proxy or cache alike), signed by the keys that entry names. Where the sources have
+# no such entry, the emulator is not fetched (the probe exits 1). Only its qemu-i386 is kept,
+# once it matches the checksum that its package gives for it.
+#
+# Whenever something must be downloaded, the state's package lists are fetched again first,
+# so that a moved or newer archive is followed; every list must come (a list that could not
+# be fetched fails the step). Every step is checked: a failed update, download, unpack or
+# write ends the command with exit 1, after the tool's own messages, naming the step. The
+# emulator and the root are put in place only once every step for them has succeeded; a
+# failed run leaves nothing that a later run uses.
+#
 # No binfmt_misc entry is made: the emulator runs only what tools/wine-run.sh and
 # Wine's own process starts hand it.
 # The 32-bit C runtime comes from the amd64 packages libc6-i386 and lib32gcc-s1
@@ -36,15 +51,17 @@
 #                        every 32-bit process through it, the first one (tools/wine-run.sh)
 #                        and every later one alike
 #   wine-preloader.real  the packaged preloader, without the program header of its build-id
-#                        note at 0x08048000: qemu reserves the whole span from the lowest to
-#                        the highest loaded segment, which would cover the address where
-#                        ntdll.dll must be mapped
-#   trapno.so            preloaded into every 32-bit process (tools/wine32/trapno.c): fills in
+#                        note at 0x08048000 (wine32/drop_low_segment.py): qemu reserves the
+#                        whole span from the lowest to the highest loaded segment, which would
+#                        cover the address where ntdll.dll must be mapped
+#   trapno.so            preloaded into every 32-bit process (wine32/trapno.c): fills in
 #                        the trap number of fault signals that the emulator leaves at -1, so
 #                        that Wine reports a page fault as an access violation
+#
+# Sourced (by the tests), the script only defines its functions; run, it runs main.
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # The packages of the 32-bit Wine, and the 32-bit libraries that its X11 driver and its
 # font rendering load (the message boxes and windows of the tests need them; without
@@ -55,41 +72,71 @@ packages=(
   libfreetype6 libpng16-16 zlib1g libbrotli1
   libfontconfig1 libexpat1 libuuid1
 )
+# Those of them that are built from Wine's source, at the version of the system's wine64.
+wine_packages=(wine32 libwine wine32-preloader)
 
-# apt-get with a state of its own, DIR/apt or DIR/$APT_STATE (DIR absolute), and the
-# system's keys; nothing of the system's own state touched. Its sources are the system's
-# (sources.list and sources.list.d), or, where APT_SOURCES is set, that line alone.
-apt_private() {
-  local apt=$1/${APT_STATE:-apt} parts=/etc/apt/sources.list.d
+# The mingw zlib1.dll that goes into the root (place_zlib).
+zlib_dlls=(/usr/i686-w64-mingw32/lib/zlib1.dll /usr/x86_64-w64-mingw32/lib/zlib1.dll)
+
+say() { echo "wine32-setup: $*" >&2; }
+
+# step WHAT COMMAND...: runs COMMAND, whose own messages go to stderr; where it fails, says
+# that WHAT failed, with its exit status, and returns 1.
+step() {
+  local what=$1 rc=0
   shift
-  [ -z "${APT_SOURCES:-}" ] || parts=$apt/sources.list.d
-  apt-get -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "Dir::Etc::SourceList=$apt/sources.list" \
-    -o "Dir::Etc::SourceParts=$parts" \
+  "$@" || rc=$?
+  [ "$rc" -eq 0 ] && return 0
+  say "$what failed (exit $rc)"
+  return 1
+}
+
+# in_dir DIR COMMAND...: COMMAND run in DIR.
+in_dir() { (cd "$1" && shift && "$@"); }
+
+# apt_private STATE TOOL ARG...: apt-get or apt-cache (TOOL) with the apt state STATE, an
+# absolute folder: its lists and cache there, nothing of the system's own state touched, and
+# the system's keys. Its sources are STATE/etc/sources.list alone where STATE/etc exists
+# (own_sources), else those that apt is configured with.
+apt_private() {
+  local state=$1 tool=$2 sources=()
+  shift 2
+  if [ -d "$state/etc" ]; then
+    sources=(-o "Dir::Etc::SourceList=$state/etc/sources.list" -o "Dir::Etc::SourceParts=$state/etc/sources.list.d")
+  fi
+  "$tool" -o "Dir::State::Lists=$state/lists" -o "Dir::Cache=$state/cache" "${sources[@]}" \
     -o "APT::Architecture=amd64" -o "APT::Architectures::=amd64" -o "APT::Architectures::=i386" \
     -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root" "$@"
 }
 
-# Writes the state's sources and fetches the package lists, again only when the sources
-# have changed.
-apt_update_once() {
-  local apt=$1/${APT_STATE:-apt} sources
-  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d"
-  if [ -n "${APT_SOURCES:-}" ]; then sources=$APT_SOURCES
-  else sources=$(cat /etc/apt/sources.list 2>/dev/null || true); fi
-  if [ ! -f "$apt/sources.list" ] || [ "$(cat "$apt/sources.list")" != "$sources" ]; then
-    printf '%s\n' "$sources" >"$apt/sources.list"
-    rm -f "$apt/.updated"
-  fi
-  [ -f "$apt/.updated" ] && return 0
-  apt_private "$1" -qq update >/dev/null
-  touch "$apt/.updated"
+# own_sources STATE LINES: the state's sources are LINES (one-line entries) alone.
+own_sources() {
+  mkdir -p "$1/etc/sources.list.d" && printf '%s\n' "$2" >"$1/etc/sources.list.new" &&
+    mv "$1/etc/sources.list.new" "$1/etc/sources.list"
 }
+
+# update_lists STATE WHAT: fetches the package lists of STATE anew, from every source it
+# reads. Fails where any list could not be fetched: without --error-on=any apt-get reports
+# that only as a warning and goes on with the old list, or none.
+update_lists() {
+  if ! mkdir -p "$1/lists/partial" "$1/cache/archives/partial"; then
+    say "cannot make the apt state $1"
+    return 1
+  fi
+  step "updating the package lists for $2 ($1)" apt_private "$1" apt-get -qq --error-on=any update
+}
+
+# write_file PATH TEXT: PATH holds TEXT and a newline, or is left as it was.
+write_file() { printf '%s\n' "$2" >"$1.new" && mv "$1.new" "$1"; }
 
 # A minimal static 32-bit program (exit(0) through int 0x80), built into $1.
 build_probe() {
-  printf '.globl _start\n_start:\n movl $1, %%eax\n xorl %%ebx, %%ebx\n int $0x80\n' >"$1/p.s"
-  as --32 "$1/p.s" -o "$1/p.o" && ld -m elf_i386 "$1/p.o" -o "$1/p"
+  printf '.globl _start\n_start:\n movl $1, %%eax\n xorl %%ebx, %%ebx\n int $0x80\n' >"$1/p.s" &&
+    as --32 "$1/p.s" -o "$1/p.o" && ld -m elf_i386 "$1/p.o" -o "$1/p"
 }
+
+# Runs the 32-bit probe program $1, as the kernel runs it.
+run_probe_program() { "$1"; }
 
 # The emulator: qemu-i386 of the package qemu-user, at least this version. Before it, the
 # emulator's fork left a lock of its file-descriptor table held in the child whenever
@@ -101,242 +148,157 @@ build_probe() {
 qemu_min_version=1:10.0.13
 qemu_suite=trixie
 
-# The apt source of the emulator, printed as one-line entries: the machine's own Debian
-# archive, the first entry that apt is configured with for the system's release (a "deb"
-# entry, enabled, with component main and among its suites exactly VERSION_CODENAME of
-# OS_RELEASE), at the suite $qemu_suite, component main, signed by the keys that entry names
-# (the archive's keyring where it names none). One line for each of the entry's URIs, which
-# are mirrors of each other. The entries are read as apt reads them from APT_ETC_DIR:
-# sources.list, then sources.list.d/*.list and *.sources by name, one-line and deb822 form.
-# Fails with the reason where there is no such entry, or its keys are a key block that a
-# one-line entry cannot hold.
+# The apt source of the emulator, printed as one-line entries (wine32/emulator_source.py):
+# the machine's own Debian archive entry for its release, at the suite $qemu_suite. The
+# entries are read from APT_ETC_DIR ($1: its sources.list and sources.list.d), or where it is
+# not given, from the files that apt is configured to read; the release from OS_RELEASE ($2).
 emulator_source() {
-  python3 - "${1:-/etc/apt}" "${2:-/etc/os-release}" "$qemu_suite" <<'EOF'
-import os, re, shlex, sys
-etc, os_release, suite = sys.argv[1:]
-default_keyring = '/usr/share/keyrings/debian-archive-keyring.gpg'
-
-def fail(message):
-    sys.exit('wine32-setup: ' + message)
-
-def read(path):
-    try:
-        with open(path, encoding='utf-8') as f:
-            return f.read()
-    except OSError as e:
-        fail('cannot read %s: %s' % (path, e.strerror))
-    except UnicodeDecodeError:
-        fail('%s is not UTF-8 text' % path)
-
-release = None
-for line in read(os_release).splitlines():
-    name, sep, value = line.partition('=')
-    if sep and name.strip() == 'VERSION_CODENAME':
-        try:
-            words = shlex.split(value)
-        except ValueError:
-            fail('%s: unreadable VERSION_CODENAME line: %s' % (os_release, line))
-        release = words[0] if len(words) == 1 else ''
-if not release:
-    fail('%s names no release code name (VERSION_CODENAME)' % os_release)
-
-# (where, types, uris, suites, components, signed_by), in the order apt reads them.
-def one_line_entries(path):
-    for number, line in enumerate(read(path).splitlines(), 1):
-        line = line.split('#', 1)[0].strip()
-        if not line:
-            continue
-        where = '%s:%d' % (path, number)
-        kind, rest = (line.split(None, 1) + [''])[:2]
-        if kind not in ('deb', 'deb-src'):
-            fail('%s: unknown type of entry %r: %s' % (where, kind, line))
-        signed_by = None
-        if rest.startswith('['):
-            end = rest.find(']')
-            if end < 0:
-                fail('%s: the options of the entry have no closing "]": %s' % (where, line))
-            for option in rest[1:end].split():
-                key, sep, value = option.partition('=')
-                if sep and key.lower() == 'signed-by':
-                    signed_by = value
-            rest = rest[end + 1:]
-        words = rest.split()
-        if len(words) < 2:
-            fail('%s: malformed entry (no URI and suite): %s' % (where, line))
-        yield where, [kind], words[:1], words[1:2], words[2:], signed_by
-
-def deb822_entries(path):
-    stanza, start, field = {}, 0, None
-    lines = read(path).splitlines() + ['']
-    for number, line in enumerate(lines, 1):
-        if line.startswith('#'):
-            continue
-        if not line.strip():
-            if stanza:
-                yield '%s:%d' % (path, start), stanza
-            stanza, field = {}, None
-            continue
-        if line[0] in ' \t':
-            if field is None:
-                fail('%s:%d: a continuation line outside any field' % (path, number))
-            stanza[field] += '\n' + line.strip()
-            continue
-        name, sep, value = line.partition(':')
-        if not sep or not name.strip() or ' ' in name.strip():
-            fail('%s:%d: not a field of a deb822 stanza: %s' % (path, number, line))
-        if not stanza:
-            start = number
-        field = name.strip().lower()
-        stanza[field] = value.strip()
-
-def deb822_as_entries(path):
-    for where, stanza in deb822_entries(path):
-        enabled = stanza.get('enabled', 'yes').strip().lower()
-        if enabled in ('no', 'false', 'without', 'off', 'disable'):
-            continue
-        yield (where, stanza.get('types', '').split(), stanza.get('uris', '').split(),
-               stanza.get('suites', '').split(), stanza.get('components', '').split(),
-               stanza.get('signed-by'))
-
-def entries():
-    listed = os.path.join(etc, 'sources.list')
-    if os.path.exists(listed):
-        yield from one_line_entries(listed)
-    parts = os.path.join(etc, 'sources.list.d')
-    if os.path.isdir(parts):
-        try:
-            names = sorted(os.listdir(parts))
-        except OSError as e:
-            fail('cannot read %s: %s' % (parts, e.strerror))
-        for name in names:
-            if not re.fullmatch(r'[A-Za-z0-9_.-]+', name):
-                continue
-            path = os.path.join(parts, name)
-            if name.endswith('.list'):
-                yield from one_line_entries(path)
-            elif name.endswith('.sources'):
-                yield from deb822_as_entries(path)
-
-for where, types, uris, suites, components, signed_by in entries():
-    if 'deb' in types and release in suites and 'main' in components and uris:
-        # Keyrings and fingerprints, comma-separated in a one-line entry.
-        keys = ','.join((signed_by or '').replace(',', ' ').split()) or default_keyring
-        if '-----BEGIN' in keys:
-            fail('the apt source for %r (%s) holds its key in Signed-By as a key block, which '
-                 'a one-line entry cannot carry; name a keyring file there instead'
-                 % (release, where))
-        for uri in uris:
-            print('deb [signed-by=%s] %s %s main' % (keys, uri, suite))
-        sys.exit(0)
-fail("no apt source for Debian's own release %r (a 'deb' entry with suite %s and component main) "
-     'in %s or %s/*.list, *.sources; the emulator comes from that archive\'s suite %s'
-     % (release, release, os.path.join(etc, 'sources.list'), os.path.join(etc, 'sources.list.d'), suite))
-EOF
+  local listed parts config
+  if [ -n "${1:-}" ]; then
+    listed=$1/sources.list parts=$1/sources.list.d
+  else
+    config=$(apt-config shell listed Dir::Etc::SourceList/f parts Dir::Etc::SourceParts/d) ||
+      { say "apt-config cannot tell which sources apt reads"; return 1; }
+    eval "$config"
+    [ -n "${listed:-}" ] && [ -n "${parts:-}" ] ||
+      { say "apt-config names no sources list (Dir::Etc::SourceList, Dir::Etc::SourceParts)"; return 1; }
+  fi
+  python3 "$here/wine32/emulator_source.py" "$listed" "$parts" "${2:-/etc/os-release}" "$qemu_suite"
 }
 
-# qemu-i386 into DIR/qemu, once: only that binary of the package (a static build), with the
-# package's version in DIR/qemu/.version. An emulator of an older version is fetched anew.
+# unpack_checked DEB MEMBER DEST: the file MEMBER (usr/...) of the package DEB into DEST,
+# executable, once it matches the checksum that the package's md5sums gives for it.
+unpack_checked() {
+  local deb=$1 member=$2 dest=$3 want got
+  want=$(dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./md5sums | awk -v m="$member" '$2 == m { print $1 }') || {
+    say "cannot read the checksums (md5sums) of $deb"; return 1; }
+  [ -n "$want" ] || { say "$deb gives no checksum for $member"; return 1; }
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO "./$member" >"$dest" || {
+    say "cannot unpack $member of $deb into $dest"; return 1; }
+  got=$(md5sum <"$dest" | cut -d' ' -f1) || return 1
+  if [ "$got" != "$want" ]; then
+    say "$member unpacked from $deb does not match its package's checksum (md5 $got, the package gives $want)"
+    return 1
+  fi
+  chmod 755 "$dest"
+}
+
+# qemu-i386 into DIR/qemu, once: only that binary of the package (a static build), checked
+# against the package, with the package's version written last, into DIR/qemu/.version. An
+# emulator without that file, or of an older version, is fetched anew.
 fetch_qemu() {
-  local dir=$1 q=$1/qemu version
+  local dir=$1 q=$1/qemu state=$1/apt-qemu version sources debs
   if [ -x "$q/qemu-i386" ] && version=$(cat "$q/.version" 2>/dev/null) &&
     dpkg --compare-versions "$version" ge "$qemu_min_version"; then
     return 0
   fi
-  local APT_STATE=apt-qemu APT_SOURCES
-  APT_SOURCES=$(emulator_source) || return 1
-  echo "wine32-setup: fetching the user-mode emulator qemu-i386 (qemu-user >= $qemu_min_version) into $q" >&2
-  apt_update_once "$dir"
-  rm -rf "$q.new"
-  mkdir -p "$q.new/deb"
-  (cd "$q.new/deb" && apt_private "$dir" -qq download qemu-user) >/dev/null
-  version=$(dpkg-deb -f "$q.new/deb/"*.deb Version)
+  sources=$(emulator_source) || return 1
+  say "fetching the user-mode emulator qemu-i386 (qemu-user >= $qemu_min_version) into $q"
+  step "writing the emulator's apt sources ($state/etc)" own_sources "$state" "$sources" || return 1
+  update_lists "$state" "the emulator" || return 1
+  if ! { rm -rf "$q.new" && mkdir -p "$q.new/deb"; }; then
+    say "cannot make $q.new"
+    return 1
+  fi
+  step "downloading qemu-user" in_dir "$q.new/deb" apt_private "$state" apt-get -qq download qemu-user || return 1
+  debs=("$q.new/deb/"*.deb)
+  [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || { say "downloading qemu-user left no single package in $q.new/deb"; return 1; }
+  version=$(dpkg-deb -f "${debs[0]}" Version) && [ -n "$version" ] || { say "cannot read the version of ${debs[0]}"; return 1; }
   if ! dpkg --compare-versions "$version" ge "$qemu_min_version"; then
-    echo "wine32-setup: the sources offer qemu-user $version, older than $qemu_min_version" >&2
+    say "the sources offer qemu-user $version, older than $qemu_min_version"
     rm -rf "$q.new"
     return 1
   fi
-  dpkg-deb --fsys-tarfile "$q.new/deb/"*.deb | tar -x -C "$q.new" ./usr/bin/qemu-i386
-  mv "$q.new/usr/bin/qemu-i386" "$q.new/qemu-i386"
-  echo "$version" >"$q.new/.version"
-  rm -rf "$q.new/deb" "$q.new/usr"
-  rm -rf "$q"
-  mv "$q.new" "$q"
+  unpack_checked "${debs[0]}" usr/bin/qemu-i386 "$q.new/qemu-i386" || return 1
+  if ! { rm -rf "$q.new/deb" && rm -rf "$q" && mv "$q.new" "$q"; }; then
+    say "cannot put the emulator in place at $q"
+    return 1
+  fi
+  step "writing the emulator's version ($q/.version)" write_file "$q/.version" "$version" || return 1
 }
 
 probe() {
   local dir tmp out rc=0
-  local refused="wine32-setup: this kernel does not execute 32-bit programs (Exec format error)"
-  mkdir -p "$1"
-  dir=$(cd "$1" && pwd)
-  tmp=$(mktemp -d)
+  local refused="this kernel does not execute 32-bit programs (Exec format error)"
+  if ! { mkdir -p "$1" && dir=$(cd "$1" && pwd); }; then
+    say "cannot use the folder $1"
+    return 1
+  fi
+  tmp=$(mktemp -d) || { say "cannot make a folder for the 32-bit probe (TMPDIR=${TMPDIR:-/tmp})"; return 1; }
   if ! build_probe "$tmp"; then
-    echo "wine32-setup: cannot build the 32-bit probe (binutils)" >&2
+    say "cannot build the 32-bit probe (binutils)"
     rc=1
-  elif out=$("$tmp/p" 2>&1); then
+  elif out=$(run_probe_program "$tmp/p" 2>&1); then
     rc=0
   elif ! printf '%s' "$out" | grep -qi 'exec format error'; then
-    echo "wine32-setup: the 32-bit probe failed: $out" >&2
+    say "the 32-bit probe failed: $out"
     rc=1
   elif ! fetch_qemu "$dir"; then
-    echo "$refused, and the emulator qemu-i386 could not be fetched" >&2
+    say "$refused, and the emulator qemu-i386 could not be fetched"
     rc=1
   elif out=$("$dir/qemu/qemu-i386" "$tmp/p" 2>&1); then
-    echo "$refused; they run under user-mode emulation (qemu-i386)" >&2
+    say "$refused; they run under user-mode emulation (qemu-i386)"
     rc=4
   else
-    echo "$refused, and qemu-i386 does not run them either: $out" >&2
+    say "$refused, and qemu-i386 does not run them either: $out"
     rc=3
   fi
   rm -rf "$tmp"
   return $rc
 }
 
+# The version of the system's wine64, installed.
+system_wine_version() {
+  local status
+  status=$(dpkg-query -W -f='${db:Status-Abbrev}|${Version}' wine64 2>/dev/null) || status=
+  case $status in
+    ii*'|'?*) echo "${status#*|}" ;;
+    *) say "the system's wine64 is not installed (tools/setup.sh)"; return 1 ;;
+  esac
+}
+
+# Fails where the lists of STATE do not carry wine32:i386 at VERSION: with 5 where they
+# carry it at other versions only (the system's Wine is then older or newer than the
+# archive's), naming both.
+check_wine_version() {
+  local state=$1 version=$2 offered
+  offered=$(apt_private "$state" apt-cache madison wine32:i386 | awk -F'|' '{ gsub(/ /, "", $2); print $2 }' | sort -u) || {
+    say "cannot read which versions of wine32:i386 the archive carries"; return 1; }
+  if printf '%s\n' "$offered" | grep -qxF -- "$version"; then return 0; fi
+  if [ -z "$offered" ]; then
+    say "the archive carries no wine32:i386 at all (the sources that apt reads)"
+    return 1
+  fi
+  say "the archive no longer carries the 32-bit Wine of the system's wine64 $version: it offers wine32:i386 $(printf '%s' "$offered" | paste -sd' ' -) only; bash tools/setup.sh --upgrade-wine brings the system's Wine packages to the archive's version"
+  return 5
+}
+
 # The mingw zlib1.dll, marked as a Wine builtin DLL the way libwine's install script does it
 # (without it user32 does not load).
 place_zlib() {
-  local lib=$1/usr/lib/i386-linux-gnu/wine arch triple
-  for arch in i386:i686 x86_64:x86_64; do
-    triple=${arch#*:}-w64-mingw32
-    arch=${arch%%:*}
-    local src=/usr/$triple/lib/zlib1.dll dst=$lib/$arch-windows/zlib1.dll
-    [ -f "$src" ] || { echo "wine32-setup: $src missing (package libz-mingw-w64)" >&2; return 1; }
+  local lib=$1/usr/lib/i386-linux-gnu/wine src dst arch
+  for src in "${zlib_dlls[@]}"; do
+    [ -f "$src" ] || { say "$src missing (package libz-mingw-w64)"; return 1; }
+    arch=${src#/usr/}
+    arch=${arch%%-*}
+    [ "$arch" = i686 ] && arch=i386
     [ -d "$lib/$arch-windows" ] || continue
-    cp "$src" "$dst"
-    printf 'Wine builtin DLL\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0' | dd of="$dst" bs=1 seek=64 conv=notrunc status=none
+    dst=$lib/$arch-windows/zlib1.dll
+    cp "$src" "$dst" || return 1
+    printf 'Wine builtin DLL\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0' | dd of="$dst" bs=1 seek=64 conv=notrunc status=none || return 1
   done
-}
-
-# Turns the program header of the loadable segment at 0x08048000 (the build-id note, far
-# below the preloader's code) into PT_NULL. Fails unless exactly that one header is found.
-drop_low_segment() {
-  python3 - "$1" <<'EOF'
-import struct, sys
-path = sys.argv[1]
-data = bytearray(open(path, 'rb').read())
-if data[:5] != b'\x7fELF\x01':
-    sys.exit('wine32-setup: %s is not a 32-bit ELF file' % path)
-phoff, = struct.unpack_from('<I', data, 28)
-phentsize, phnum = struct.unpack_from('<HH', data, 42)
-low = [i for i in range(phnum)
-       if struct.unpack_from('<II', data, phoff + i * phentsize + 4)[1] < 0x10000000
-       and struct.unpack_from('<I', data, phoff + i * phentsize)[0] == 1]
-if len(low) != 1:
-    sys.exit('wine32-setup: %s: expected one low loadable segment, found %d' % (path, len(low)))
-struct.pack_into('<I', data, phoff + low[0] * phentsize, 0)
-open(path, 'wb').write(data)
-EOF
 }
 
 # Sets up the unpacked root $1 to run under the emulator in ../qemu beside it.
 setup_emulation() {
   local bin=$1/usr/lib/wine
-  cp -L "$bin/wine-preloader" "$bin/wine-preloader.real"
-  rm -f "$bin/wine-preloader"
-  drop_low_segment "$bin/wine-preloader.real"
-  gcc -m32 -O2 -fPIC -ffreestanding -fno-stack-protector -c "$here/wine32/trapno.c" -o "$1/trapno.o"
-  ld -m elf_i386 -shared "$1/trapno.o" -o "$bin/trapno.so"
-  rm -f "$1/trapno.o"
-  cat >"$bin/wine-preloader" <<'EOF'
+  cp -L "$bin/wine-preloader" "$bin/wine-preloader.real" || return 1
+  rm -f "$bin/wine-preloader" || return 1
+  python3 "$here/wine32/drop_low_segment.py" "$bin/wine-preloader.real" || return 1
+  gcc -m32 -O2 -fPIC -ffreestanding -fno-stack-protector -c "$here/wine32/trapno.c" -o "$1/trapno.o" || return 1
+  ld -m elf_i386 -shared "$1/trapno.o" -o "$bin/trapno.so" || return 1
+  rm -f "$1/trapno.o" || return 1
+  cat >"$bin/wine-preloader" <<'EOF' || return 1
 #!/bin/sh
 # Wine's preloader under the user-mode emulator (tools/wine32-setup.sh). The emulator sets
 # LD_PRELOAD for the 32-bit process alone; trapno.so removes it from that process's own
@@ -349,51 +311,73 @@ EOF
   chmod +x "$bin/wine-preloader"
 }
 
+# What the root is made of, as one checksum: the Wine version and mode ($1, $2), the
+# package list, this script and its programs (wine32/), and the zlib1.dll put into it. The
+# root is made again whenever it changes.
+root_stamp() {
+  local f files=("$here/wine32-setup.sh")
+  for f in "$here"/wine32/* "${zlib_dlls[@]}"; do [ -f "$f" ] && files+=("$f"); done
+  { printf '%s\n' "$1" "$2" "${packages[@]}" && cat -- "${files[@]}"; } | sha256sum | cut -d' ' -f1
+}
+
 ensure() {
-  local dir version mode rc=0
-  mkdir -p "$1"
-  dir=$(cd "$1" && pwd)
+  local dir version mode stamp rc=0 wanted=() p deb
+  if ! { mkdir -p "$1" && dir=$(cd "$1" && pwd); }; then
+    say "cannot use the folder $1"
+    return 1
+  fi
   probe "$dir" || rc=$?
   case $rc in
     0) mode=native ;;
     4) mode=emulated ;;
     *) return $rc ;;
   esac
-  version=$(dpkg-query -W -f='${Version}' wine64 2>/dev/null) || {
-    echo "wine32-setup: the system's wine64 is not installed (tools/setup.sh)" >&2; return 1; }
-  if [ -x "$dir/root/usr/lib/wine/wine" ] && [ "$(cat "$dir/root/.version" 2>/dev/null)" = "$version $mode" ]; then
+  version=$(system_wine_version) || return 1
+  stamp=$(root_stamp "$version" "$mode") || { say "cannot read what the root is made of"; return 1; }
+  if [ -x "$dir/root/usr/lib/wine/wine" ] && [ "$(cat "$dir/root/.version" 2>/dev/null)" = "$version $mode $stamp" ]; then
     return 0
   fi
   echo "wine32-setup: fetching the 32-bit Wine $version into $dir ($mode)"
-  apt_update_once "$dir"
-  local wanted=() p
+  update_lists "$dir/apt" "the 32-bit Wine" || return 1
+  rc=0
+  check_wine_version "$dir/apt" "$version" || rc=$?
+  [ "$rc" -eq 0 ] || return "$rc"
   for p in "${packages[@]}"; do
-    case "$p" in
-      wine32|libwine|wine32-preloader) wanted+=("$p:i386=$version") ;;
-      *) wanted+=("$p:i386") ;;
-    esac
+    if printf '%s\n' "${wine_packages[@]}" | grep -qxF -- "$p"; then wanted+=("$p:i386=$version")
+    else wanted+=("$p:i386"); fi
   done
-  rm -rf "$dir/debs" "$dir/root.new"
-  mkdir -p "$dir/debs" "$dir/root.new"
-  (cd "$dir/debs" && apt_private "$dir" -qq download "${wanted[@]}") >/dev/null
-  local deb
-  for deb in "$dir/debs/"*.deb; do dpkg-deb -x "$deb" "$dir/root.new"; done
-  place_zlib "$dir/root.new"
-  [ -x "$dir/root.new/usr/lib/wine/wine" ] || { echo "wine32-setup: no 32-bit loader unpacked" >&2; return 1; }
-  if [ "$mode" = emulated ]; then setup_emulation "$dir/root.new"; fi
-  echo "$mode" >"$dir/root.new/.mode"
-  echo "$version $mode" >"$dir/root.new/.version"
-  rm -rf "$dir/root"
-  mv "$dir/root.new" "$dir/root"
+  if ! { rm -rf "$dir/debs" "$dir/root.new" && mkdir -p "$dir/debs" "$dir/root.new"; }; then
+    say "cannot make $dir/debs and $dir/root.new"
+    return 1
+  fi
+  step "downloading the 32-bit Wine's packages" in_dir "$dir/debs" apt_private "$dir/apt" apt-get -qq download "${wanted[@]}" || return 1
+  for deb in "$dir/debs/"*.deb; do
+    step "unpacking $deb" dpkg-deb -x "$deb" "$dir/root.new" || return 1
+  done
+  step "placing zlib1.dll into the root" place_zlib "$dir/root.new" || return 1
+  [ -x "$dir/root.new/usr/lib/wine/wine" ] || { say "no 32-bit loader unpacked (usr/lib/wine/wine)"; return 1; }
+  if [ "$mode" = emulated ]; then
+    step "setting up the root for the emulator" setup_emulation "$dir/root.new" || return 1
+  fi
+  step "writing the root's mode ($dir/root.new/.mode)" write_file "$dir/root.new/.mode" "$mode" || return 1
+  step "writing the root's version ($dir/root.new/.version)" write_file "$dir/root.new/.version" "$version $mode $stamp" || return 1
+  if ! { rm -rf "$dir/root" && mv "$dir/root.new" "$dir/root"; }; then
+    say "cannot put the root in place at $dir/root"
+    return 1
+  fi
   rm -rf "$dir/debs"
   echo "wine32-setup: 32-bit Wine ready ($mode): $dir/root"
 }
 
-case "${1:-}" in
-  probe) [ $# -eq 2 ] || { echo "usage: $0 probe DIR" >&2; exit 2; }; probe "$2" ;;
-  ensure) [ $# -eq 2 ] || { echo "usage: $0 ensure DIR" >&2; exit 2; }; ensure "$2" ;;
-  emulator-source)
-    [ $# -eq 1 ] || [ $# -eq 3 ] || { echo "usage: $0 emulator-source [APT_ETC_DIR OS_RELEASE]" >&2; exit 2; }
-    emulator_source "${2:-}" "${3:-}" ;;
-  *) echo "usage: $0 probe DIR | ensure DIR | emulator-source [APT_ETC_DIR OS_RELEASE]" >&2; exit 2 ;;
-esac
+main() {
+  case "${1:-}" in
+    probe) [ $# -eq 2 ] || { echo "usage: $0 probe DIR" >&2; exit 2; }; probe "$2" ;;
+    ensure) [ $# -eq 2 ] || { echo "usage: $0 ensure DIR" >&2; exit 2; }; ensure "$2" ;;
+    emulator-source)
+      [ $# -eq 1 ] || [ $# -eq 3 ] || { echo "usage: $0 emulator-source [APT_ETC_DIR OS_RELEASE]" >&2; exit 2; }
+      emulator_source "${2:-}" "${3:-}" ;;
+    *) echo "usage: $0 probe DIR | ensure DIR | emulator-source [APT_ETC_DIR OS_RELEASE]" >&2; exit 2 ;;
+  esac
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then main "$@"; fi
