@@ -269,7 +269,7 @@ check_wine_version() {
     say "the archive carries no wine32:i386 at all (the sources that apt reads)"
     return 1
   fi
-  say "the archive no longer carries the 32-bit Wine of the system's wine64 $version: it offers wine32:i386 $(printf '%s' "$offered" | paste -sd' ' -) only; bash tools/setup.sh --upgrade-wine brings the system's Wine packages to the archive's version"
+  say "the archive does not carry the 32-bit Wine of the system's wine64 $version: it offers wine32:i386 $(printf '%s' "$offered" | paste -sd' ' -) only; bash tools/setup.sh --upgrade-wine brings the system's Wine packages to the archive's version"
   return 5
 }
 
