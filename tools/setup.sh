@@ -65,7 +65,11 @@ if [ "$upgrade_wine" -eq 1 ]; then
     exit 1
   fi
   echo "setup: bringing the system's Wine packages (${wine[*]}) to $to"
+  # Named on the command line, apt marks them installed by hand: those that were installed
+  # as dependencies are marked so again.
+  mapfile -t auto < <(apt-mark showauto "${wine[@]}")
   "${SUDO[@]}" apt-get install -y -qq --no-install-recommends --allow-downgrades "${wine[@]/%/=$to}" >/dev/null
+  [ "${#auto[@]}" -eq 0 ] || "${SUDO[@]}" apt-mark auto "${auto[@]}" >/dev/null
 fi
 
 echo "setup: all build and test packages are installed"

@@ -21,7 +21,7 @@ case "${FENU_WINE_ARCH:-win64}" in
   win32)
     root=${FENU_WINE32_ROOT:-$(cd "$(dirname "$0")/.." && pwd)/build/win32/wine32/root}
     if [ ! -x "$root/usr/lib/wine/wine" ]; then
-      echo "wine-run.sh: no 32-bit Wine in $root (bash tools/wine32-setup.sh ensure ${root%/root})" >&2
+      echo "wine-run.sh: no 32-bit Wine in $root (tools/wine32-setup.sh ensure DIR makes one in DIR/root)" >&2
       exit 127
     fi
     export WINEARCH=${WINEARCH:-win32}

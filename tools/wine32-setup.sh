@@ -167,7 +167,8 @@ emulator_source() {
 }
 
 # unpack_checked DEB MEMBER DEST: the file MEMBER (usr/...) of the package DEB into DEST,
-# executable, once it matches the checksum that the package's md5sums gives for it.
+# executable, once it matches the checksum that the package's md5sums gives for it; that
+# checksum into DEST.md5sum.
 unpack_checked() {
   local deb=$1 member=$2 dest=$3 want got
   want=$(dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./md5sums | awk -v m="$member" '$2 == m { print $1 }') || {
@@ -180,18 +181,32 @@ unpack_checked() {
     say "$member unpacked from $deb does not match its package's checksum (md5 $got, the package gives $want)"
     return 1
   fi
-  chmod 755 "$dest"
+  chmod 755 "$dest" && write_file "$dest.md5sum" "$want"
+}
+
+# matches_checksum FILE: FILE is as FILE.md5sum (unpack_checked) says.
+matches_checksum() {
+  local want got
+  want=$(cat "$1.md5sum" 2>/dev/null) && [ -n "$want" ] && got=$(md5sum <"$1" | cut -d' ' -f1) && [ "$got" = "$want" ]
 }
 
 # qemu-i386 into DIR/qemu, once: only that binary of the package (a static build), checked
 # against the package, with the package's version written last, into DIR/qemu/.version. An
-# emulator without that file, or of an older version, is fetched anew.
+# emulator without that file, of an older version, or that no longer matches its package's
+# checksum, is fetched anew. What a failed fetch left is removed.
 fetch_qemu() {
-  local dir=$1 q=$1/qemu state=$1/apt-qemu version sources debs
+  local q=$1/qemu version
   if [ -x "$q/qemu-i386" ] && version=$(cat "$q/.version" 2>/dev/null) &&
-    dpkg --compare-versions "$version" ge "$qemu_min_version"; then
+    dpkg --compare-versions "$version" ge "$qemu_min_version" && matches_checksum "$q/qemu-i386"; then
     return 0
   fi
+  download_qemu "$1" && return 0
+  rm -rf "$q.new"
+  return 1
+}
+
+download_qemu() {
+  local dir=$1 q=$1/qemu state=$1/apt-qemu version sources debs
   sources=$(emulator_source) || return 1
   say "fetching the user-mode emulator qemu-i386 (qemu-user >= $qemu_min_version) into $q"
   step "writing the emulator's apt sources ($state/etc)" own_sources "$state" "$sources" || return 1
@@ -206,7 +221,6 @@ fetch_qemu() {
   version=$(dpkg-deb -f "${debs[0]}" Version) && [ -n "$version" ] || { say "cannot read the version of ${debs[0]}"; return 1; }
   if ! dpkg --compare-versions "$version" ge "$qemu_min_version"; then
     say "the sources offer qemu-user $version, older than $qemu_min_version"
-    rm -rf "$q.new"
     return 1
   fi
   unpack_checked "${debs[0]}" usr/bin/qemu-i386 "$q.new/qemu-i386" || return 1
@@ -321,7 +335,7 @@ root_stamp() {
 }
 
 ensure() {
-  local dir version mode stamp rc=0 wanted=() p deb
+  local dir version mode stamp rc=0
   if ! { mkdir -p "$1" && dir=$(cd "$1" && pwd); }; then
     say "cannot use the folder $1"
     return 1
@@ -338,8 +352,18 @@ ensure() {
     return 0
   fi
   echo "wine32-setup: fetching the 32-bit Wine $version into $dir ($mode)"
-  update_lists "$dir/apt" "the 32-bit Wine" || return 1
   rc=0
+  make_root "$dir" "$version" "$mode" "$stamp" || rc=$?
+  # What a failed run left (the packages, a root half made) is removed.
+  rm -rf "$dir/debs" "$dir/root.new"
+  [ "$rc" -eq 0 ] || return "$rc"
+  echo "wine32-setup: 32-bit Wine ready ($mode): $dir/root"
+}
+
+# make_root DIR VERSION MODE STAMP: DIR/root made anew from the packages, through DIR/root.new.
+make_root() {
+  local dir=$1 version=$2 mode=$3 stamp=$4 rc=0 wanted=() p deb
+  update_lists "$dir/apt" "the 32-bit Wine" || return 1
   check_wine_version "$dir/apt" "$version" || rc=$?
   [ "$rc" -eq 0 ] || return "$rc"
   for p in "${packages[@]}"; do
@@ -365,8 +389,6 @@ ensure() {
     say "cannot put the root in place at $dir/root"
     return 1
   fi
-  rm -rf "$dir/debs"
-  echo "wine32-setup: 32-bit Wine ready ($mode): $dir/root"
 }
 
 main() {

@@ -193,7 +193,8 @@ sources "$port" a
 rules 'libexpat1_ cut'
 run native ensure "$d"
 expect download_cut 1 'libexpat1' 'downloading.* failed \(exit [0-9]+\)'
-[ ! -e "$d/root" ] || fail download_cut "expected no $d/root"
+[ ! -e "$d/root" ] && [ ! -e "$d/root.new" ] && [ ! -e "$d/debs" ] ||
+  fail download_cut "expected no $d/root, root.new or debs"
 rules
 run native ensure "$d"
 expect recovered 0
@@ -254,8 +255,8 @@ for c in "${emulator_cases[@]}"; do
   run refusing probe "$q"
   expect "emulator_$name" "$status" "$pattern"
   if [ "$status" -eq 1 ]; then
-    [ ! -e "$q/qemu/.version" ] && [ ! -e "$q/qemu/qemu-i386" ] ||
-      fail "emulator_$name" "expected neither $q/qemu/.version nor $q/qemu/qemu-i386"
+    [ ! -e "$q/qemu/.version" ] && [ ! -e "$q/qemu/qemu-i386" ] && [ ! -e "$q/qemu.new" ] ||
+      fail "emulator_$name" "expected neither $q/qemu/.version, $q/qemu/qemu-i386 nor $q/qemu.new"
   fi
 done
 # After the cut-off download, the same folder gets the emulator once it comes whole; then
@@ -269,6 +270,13 @@ expect emulator_after_cut 4
 run refusing probe "$work/cut"
 expect emulator_kept 4
 [ ! -s "$work/requests" ] || fail emulator_kept "expected no request, the server got: $(tr '\n' ';' <"$work/requests")"
+# An emulator cut short after it was put in place (or by an older set-up that did not check
+# it) is fetched again.
+truncate -s 4 "$work/cut/qemu/qemu-i386"
+run refusing probe "$work/cut"
+expect emulator_damaged 4
+asked emulator_damaged a
+[ "$(stat -c %s "$work/cut/qemu/qemu-i386")" -gt 4 ] || fail emulator_damaged "expected $work/cut/qemu/qemu-i386 fetched again"
 
 # No usable temporary folder: the probe fails saying so, and writes nothing elsewhere.
 TMPDIR=/nonexistent/x run refusing probe "$work/notmp"
