@@ -11,14 +11,18 @@ case "$cmd" in
     # The old server writes its registry into the prefix as it ends: it must be gone
     # before the prefix is removed.
     if [ -d "$dir" ]; then wineserver -k 2>/dev/null || true; wineserver -w; rm -rf "$dir"; fi
-    # wineboot's messages are shown only where it fails (wine-run.sh's among them).
+    # wineboot's messages are shown only where it fails (wine-run.sh's among them). They go
+    # to a file, not a pipe, which the prefix's processes that it starts would hold open.
+    log=$(mktemp)
     rc=0
-    out=$(DISPLAY= "$(dirname "$0")/wine-run.sh" wineboot -i 2>&1) || rc=$?
+    DISPLAY= "$(dirname "$0")/wine-run.sh" wineboot -i >"$log" 2>&1 || rc=$?
     if [ "$rc" -ne 0 ]; then
-      printf '%s\n' "$out" >&2
+      cat "$log" >&2
+      rm -f "$log"
       echo "wine-prefix.sh: wineboot -i failed in $dir (exit $rc)" >&2
       exit 1
     fi
+    rm -f "$log"
     wineserver -w
     test -f "$dir/system.reg"
     if [ "$arch" = win32 ] && ! grep -q '^#arch=win32' "$dir/system.reg"; then
