@@ -81,6 +81,15 @@ if(FENU_WINE_TESTS)
       set(runtime_fixture wine_runtime)
     endif()
     set(FENU_WINE_RUNTIME_FIXTURE ${runtime_fixture})
+    # Under emulation: a process of many threads that forks, as Wine's processes do, under
+    # the emulator with the options that the root's preloader gives it; no child may hang.
+    if(FENU_WINE_ARCH STREQUAL "win32" AND probe_status EQUAL 4)
+      add_test(NAME wine.emulator_fork COMMAND bash ${PROJECT_SOURCE_DIR}/tools/tests/emulator_fork.sh
+        ${PROJECT_SOURCE_DIR}/tools ${FENU_WINE32_DIR}/qemu/qemu-i386)
+      math(EXPR fork_timeout "120 + ${FENU_WINE_WAIT_SECONDS}")
+      set_tests_properties(wine.emulator_fork PROPERTIES FIXTURES_REQUIRED wine_runtime
+        ENVIRONMENT "FENU_WAIT_SECONDS=${FENU_WINE_WAIT_SECONDS}" TIMEOUT ${fork_timeout})
+    endif()
     foreach(p wineprefix wineprefix-display)
       string(REPLACE "-" "_" fixture ${p})
       add_test(NAME ${p}.create COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh create ${CMAKE_BINARY_DIR}/${p})

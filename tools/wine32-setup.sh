@@ -147,6 +147,13 @@ run_probe_program() { "$1"; }
 # many threads outright ("uncaught target signal 11", "stack smashing detected").
 qemu_min_version=1:10.0.13
 qemu_suite=trixie
+# The emulator's options for every 32-bit process (the root's wine-preloader). "-L /": no
+# prefix for the guest's file names. With its built-in one (/usr/gnemul/qemu-i386, absent
+# here) the emulator looks every absolute name up under it holding a lock of its own, which
+# it does not reset at fork: where a thread of a Wine process held it while another thread
+# forked, the child (a process that Wine starts: fork, then open and exec) waited for it for
+# good. Without a prefix the names resolve as before, and no lock is taken.
+qemu_options="-L /"
 
 # The apt source of the emulator, printed as one-line entries (wine32/emulator_source.py):
 # the machine's own Debian archive entry for its release, at the suite $qemu_suite. The
@@ -312,15 +319,15 @@ setup_emulation() {
   gcc -m32 -O2 -fPIC -ffreestanding -fno-stack-protector -c "$here/wine32/trapno.c" -o "$1/trapno.o" || return 1
   ld -m elf_i386 -shared "$1/trapno.o" -o "$bin/trapno.so" || return 1
   rm -f "$1/trapno.o" || return 1
-  cat >"$bin/wine-preloader" <<'EOF' || return 1
+  cat >"$bin/wine-preloader" <<EOF || return 1
 #!/bin/sh
-# Wine's preloader under the user-mode emulator (tools/wine32-setup.sh). The emulator sets
-# LD_PRELOAD for the 32-bit process alone; trapno.so removes it from that process's own
-# environment, so that the host programs Wine starts do not inherit it.
+# Wine's preloader under the user-mode emulator (tools/wine32-setup.sh, which explains its
+# options). The emulator sets LD_PRELOAD for the 32-bit process alone; trapno.so removes it
+# from that process's own environment, so that the host programs Wine starts do not inherit it.
 # A 32-bit program that crashes leaves no core file of the emulator's behind.
 ulimit -c 0
-bin=$(dirname "$0")
-WINELOADERNOEXEC=1 exec "$bin/../../../../qemu/qemu-i386" -E "LD_PRELOAD=$bin/trapno.so" "$bin/wine-preloader.real" "$@"
+bin=\$(dirname "\$0")
+WINELOADERNOEXEC=1 exec "\$bin/../../../../qemu/qemu-i386" $qemu_options -E "LD_PRELOAD=\$bin/trapno.so" "\$bin/wine-preloader.real" "\$@"
 EOF
   chmod +x "$bin/wine-preloader"
 }
