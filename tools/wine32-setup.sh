@@ -72,8 +72,6 @@ packages=(
   libfreetype6 libpng16-16 zlib1g libbrotli1
   libfontconfig1 libexpat1 libuuid1
 )
-# Those of them that are built from Wine's source, at the version of the system's wine64.
-wine_packages=(wine32 libwine wine32-preloader)
 
 # The mingw zlib1.dll that goes into the root (place_zlib).
 zlib_dlls=(/usr/i686-w64-mingw32/lib/zlib1.dll /usr/x86_64-w64-mingw32/lib/zlib1.dll)
@@ -173,6 +171,9 @@ emulator_source() {
   python3 "$here/wine32/emulator_source.py" "$listed" "$parts" "${2:-/etc/os-release}" "$qemu_suite"
 }
 
+# The md5 checksum of the file $1.
+md5_of() { md5sum <"$1" | cut -d' ' -f1; }
+
 # unpack_checked DEB MEMBER DEST: the file MEMBER (usr/...) of the package DEB into DEST,
 # executable, once it matches the checksum that the package's md5sums gives for it; that
 # checksum into DEST.md5sum.
@@ -183,7 +184,7 @@ unpack_checked() {
   [ -n "$want" ] || { say "$deb gives no checksum for $member"; return 1; }
   dpkg-deb --fsys-tarfile "$deb" | tar -xO "./$member" >"$dest" || {
     say "cannot unpack $member of $deb into $dest"; return 1; }
-  got=$(md5sum <"$dest" | cut -d' ' -f1) || return 1
+  got=$(md5_of "$dest") || return 1
   if [ "$got" != "$want" ]; then
     say "$member unpacked from $deb does not match its package's checksum (md5 $got, the package gives $want)"
     return 1
@@ -194,7 +195,7 @@ unpack_checked() {
 # matches_checksum FILE: FILE is as FILE.md5sum (unpack_checked) says.
 matches_checksum() {
   local want got
-  want=$(cat "$1.md5sum" 2>/dev/null) && [ -n "$want" ] && got=$(md5sum <"$1" | cut -d' ' -f1) && [ "$got" = "$want" ]
+  want=$(cat "$1.md5sum" 2>/dev/null) && [ -n "$want" ] && got=$(md5_of "$1") && [ "$got" = "$want" ]
 }
 
 # qemu-i386 into DIR/qemu, once: only that binary of the package (a static build), checked
@@ -373,9 +374,12 @@ make_root() {
   update_lists "$dir/apt" "the 32-bit Wine" || return 1
   check_wine_version "$dir/apt" "$version" || rc=$?
   [ "$rc" -eq 0 ] || return "$rc"
+  # Those built from Wine's source at the version of the system's wine64.
   for p in "${packages[@]}"; do
-    if printf '%s\n' "${wine_packages[@]}" | grep -qxF -- "$p"; then wanted+=("$p:i386=$version")
-    else wanted+=("$p:i386"); fi
+    case $p in
+      wine32|libwine|wine32-preloader) wanted+=("$p:i386=$version") ;;
+      *) wanted+=("$p:i386") ;;
+    esac
   done
   if ! { rm -rf "$dir/debs" "$dir/root.new" && mkdir -p "$dir/debs" "$dir/root.new"; }; then
     say "cannot make $dir/debs and $dir/root.new"
