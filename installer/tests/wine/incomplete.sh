@@ -3,11 +3,7 @@
 # relative library folder stops the install with exit 1.
 source "$(dirname "$0")/lib.sh"
 immutable=
-cleanup() {
-  [ -z "$immutable" ] || chattr -i "$immutable" 2>/dev/null || true
-  settle end
-}
-trap cleanup EXIT
+before_settle() { [ -z "$immutable" ] || chattr -i "$immutable" 2>/dev/null || true; }
 
 # A folder in the way of the copy.
 scenario 11.0

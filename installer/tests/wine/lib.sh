@@ -1,9 +1,18 @@
 # Shared steps of the installer's tests under Wine. The caller passes NAME=value pairs
 # (BINDREK, STANDIN, PROBE, WORK, WINE_RUN, WINE_PREFIX_TOOL); WINEPREFIX comes from ctest.
+#
+# A test fails naming what failed. A command that fails outside a condition ends the test
+# through the trap on errors, which names the command, its exit status and where it stands
+# (the file and line, and the lines of the test that called the helpers on the way). A Wine
+# command (run) that fails reports itself in any case, with its arguments, its exit status and
+# what it printed, to the error output, even where its caller throws its standard output away.
 set -euo pipefail
+set -o errtrace
 for a in "$@"; do export "$a"; done
 TITLE="FENU-Talmesk Bindrek"
 STANDIN_CONFIG=$WORK/standin.ini
+# What the Wine commands print is kept here until they have ended.
+RUN_DIR=$(mktemp -d)
 # settle [EXITCODE]: waits until every process of the prefix has ended and its wineserver,
 # which saves the registry as it ends, is gone. Only then is all that Bindrek.exe and the
 # stand-in it started wrote (registry, files, log, state) complete, and the next program starts a
@@ -15,24 +24,104 @@ settle() {
     0|2) ;;
     *) wineserver -k >/dev/null 2>&1 || true ;;
   esac
-  timeout "$WAIT" wineserver -w || fail "gave up after $WAIT s waiting for the prefix's wineserver to end"
+  local rc=0
+  timeout "$WAIT" wineserver -w || rc=$?
+  case $rc in
+    0) ;;
+    124) fail "gave up after $WAIT s waiting for the prefix's wineserver to end" ;;
+    *) fail "wineserver -w ended with exit status $rc" ;;
+  esac
 }
 # Whatever a failed check leaves open (Bindrek.exe, a running stand-in) ends with the test,
-# before the next test starts in this prefix.
-trap 'settle end' EXIT
+# before the next test starts in this prefix. A test with more to undo defines
+# before_settle. A check that failed in a subshell (a command substitution) fails the test
+# even where the test went on.
+finish() {
+  local status=$?
+  trap - ERR
+  if [ -e "$RUN_DIR/failed" ] && [ "$status" -eq 0 ]; then
+    echo "FAIL: a check failed in a subshell (above)" >&2
+    status=1
+  fi
+  rm -rf "$RUN_DIR"
+  ! declare -F before_settle >/dev/null || before_settle
+  settle end
+  exit "$status"
+}
+trap finish EXIT
+
+# The words of a command as they would be typed: quoted where they hold blanks or quotes.
+words() {
+  local w out=
+  for w in "$@"; do
+    case $w in
+      ''|*[[:space:]\'\"]*) out+=" '${w//\'/\'\\\'\'}'" ;;
+      *) out+=" $w" ;;
+    esac
+  done
+  printf '%s' "${out# }"
+}
+
+# The trap on errors: the failed command, its exit status, and where it stands. A subshell's
+# failure (in a pipeline or a command substitution) is its caller's to judge: the caller
+# fails in turn, or checks.
+on_error() {
+  local status=$? command=$BASH_COMMAND
+  [ "$BASHPID" = "$$" ] || return "$status"
+  local line text at i
+  line=${BASH_LINENO[0]}
+  text=$(sed -n "${line}{s/^[[:space:]]*//;p}" "${BASH_SOURCE[1]}" 2>/dev/null || true)
+  at="${BASH_SOURCE[1]##*/}:$line"
+  for ((i = 1; i < ${#FUNCNAME[@]} - 1; i++)); do
+    at+=" in ${FUNCNAME[i]}, called from ${BASH_SOURCE[i + 1]##*/}:${BASH_LINENO[i]}"
+  done
+  # The line names the command as written (bash names only a pipeline's last part, and the
+  # last command of a function that failed).
+  [ -n "$text" ] || text=$command
+  fail "[$text] ended with exit status $status at $at"
+}
+trap on_error ERR
 
 win() { printf 'Z:%s' "$1" | tr '/' '\\'; }
-run() { "$WINE_RUN" "$@"; }
+# run PROGRAM ARGS...: runs a Windows program under Wine and returns its exit status. What it
+# prints is passed on once it has ended. Where it fails, it reports itself on the error
+# output instead: the command, its exit status and what it printed on either output.
+run() {
+  local out=$RUN_DIR/$BASHPID.out err=$RUN_DIR/$BASHPID.err rc=0
+  "$WINE_RUN" "$@" >"$out" 2>"$err" || rc=$?
+  cat "$out"
+  if [ "$rc" -eq 0 ]; then
+    cat "$err" >&2
+  else
+    {
+      echo "wine: [$(words "$@")] ended with exit status $rc"
+      if [ -s "$out" ] || [ -s "$err" ]; then
+        [ ! -s "$out" ] || { echo "--- its output:"; cat "$out"; }
+        [ ! -s "$err" ] || { echo "--- its error output:"; cat "$err"; }
+      else
+        echo "--- it printed nothing"
+      fi
+    } >&2
+  fi
+  rm -f "$out" "$err"
+  return "$rc"
+}
+# try PROGRAM ARGS...: as run, for a command whose failure is an expected answer (a key that
+# may be missing, no message box): its exit status is returned, and nothing reported.
+try() { "$WINE_RUN" "$@"; }
 # The window probe (winprobe.cpp); its waits end at the same deadline as the waits here.
 probe() { run "$PROBE" "$@"; }
 # A failed check, with what the prefix was doing then: its processes and what they wait in,
 # and the stand-in's last calls.
 fail() {
+  trap - ERR
   echo "FAIL: $*" >&2
+  [ "$BASHPID" = "$$" ] || : > "$RUN_DIR/failed" 2>/dev/null || true
   {
     echo "--- processes of the prefix:"
     local pid
     for pid in $(pgrep -f 'wine|\.exe' || true); do
+      [ "$pid" != "$$" ] || continue
       tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
         ps -o pid=,stat=,etime=,wchan:24=,args= -p "$pid"
     done
@@ -111,8 +200,8 @@ library_at() {
 # Office keys of both registry views go first (a 32-bit prefix has one view only).
 registry() {
   local reg=$WORK/s/scenario.reg esc=${2//\\/\\\\}
-  run reg delete 'HKLM\Software\Microsoft\Office' /f /reg:32 >/dev/null 2>&1 || true
-  run reg delete 'HKLM\Software\Microsoft\Office' /f /reg:64 >/dev/null 2>&1 || true
+  try reg delete 'HKLM\Software\Microsoft\Office' /f /reg:32 >/dev/null 2>&1 || true
+  try reg delete 'HKLM\Software\Microsoft\Office' /f /reg:64 >/dev/null 2>&1 || true
   {
     printf 'Windows Registry Editor Version 5.00\r\n\r\n'
     printf '[-HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Office]\r\n\r\n'
@@ -129,14 +218,18 @@ registry() {
 # key is always there) fails the test instead of passing for an empty value.
 recorded() {
   local out
-  out=$(run reg query 'HKCU\Software\Quarbel\FENU-Talmesk' 2>&1) || fail "reg query: $out"
+  out=$(run reg query 'HKCU\Software\Quarbel\FENU-Talmesk')
   printf '%s\n' "$out" | sed -n 's/^ *AddInXLPath *REG_SZ *//p' | tr -d '\r'
 }
 
-# Starts Bindrek.exe with the arguments in the background; its exit code goes to $WORK/s/rc.
+# Starts Bindrek.exe with the arguments in the background. Once it has ended, its exit code
+# is in $WORK/s/rc, whole (it is written aside and then moved there); what it printed (Wine's
+# own messages, say) is in $WORK/s/bindrek.out.
 start_bindrek() {
   rm -f "$WORK/s/rc"
-  ( set +e; run "$BINDREK" "$@" >/dev/null 2>&1; echo $? > "$WORK/s/rc" ) &
+  BINDREK_RUN=$(words Bindrek.exe "$@")
+  ( set +e; "$WINE_RUN" "$BINDREK" "$@" >"$WORK/s/bindrek.out" 2>&1; echo $? > "$WORK/s/rc.new"
+    mv "$WORK/s/rc.new" "$WORK/s/rc" ) &
 }
 
 # The next message box's text; its OK is pressed.
@@ -150,7 +243,14 @@ ended() { wait_for "Bindrek.exe to end" test -f "$WORK/s/rc"; }
 # that the checks after it read only what every writer has finished.
 expect_exit() {
   ended
-  expect_eq "$(cat "$WORK/s/rc")" "$1" "exit code"
+  local rc
+  rc=$(cat "$WORK/s/rc")
+  if [ "$rc" != "$1" ]; then
+    if [ -s "$WORK/s/bindrek.out" ]; then
+      fail "[$BINDREK_RUN] ended with exit status $rc, expected $1; it printed:"$'\n'"$(cat "$WORK/s/bindrek.out")"
+    fi
+    fail "[$BINDREK_RUN] ended with exit status $rc, expected $1; it printed nothing"
+  fi
   settle "$1"
 }
 
@@ -210,10 +310,15 @@ STEP_DELETE="Löschen der Datei "  # followed by the path
 run_excel() {
   local stop=$WORK/s/stop-running
   rm -f "$stop"
-  run "$STANDIN" /config "$(win "$STANDIN_CONFIG")" /running "$(win "$stop")" > "$WORK/s/running.out" &
-  wait_for "the running stand-in to register" grep -q 'running\|failed' "$WORK/s/running.out"
-  tr -d '\r' < "$WORK/s/running.out" | grep -qx running || fail "the running stand-in did not register"
+  # Read while it runs: its output goes straight to the file, which is there before it starts.
+  : > "$WORK/s/running.out"
+  "$WINE_RUN" "$STANDIN" /config "$(win "$STANDIN_CONFIG")" /running "$(win "$stop")" >> "$WORK/s/running.out" 2>&1 &
+  local pid=$!
+  wait_for "the running stand-in to register" registered_or_ended "$pid"
+  tr -d '\r' < "$WORK/s/running.out" | grep -qx running ||
+    fail "the running stand-in did not register; it printed: [$(tr -d '\r' < "$WORK/s/running.out")]"
 }
+registered_or_ended() { grep -q 'running\|failed' "$WORK/s/running.out" || ! kill -0 "$1" 2>/dev/null; }
 end_running_excel() {
   touch "$WORK/s/stop-running"
   wait_for "the running stand-in to end" stopped

@@ -4,6 +4,9 @@
 # elsewhere, the close box ends the program like "OK".
 source "$(dirname "$0")/lib.sh"
 
+# What the probe finds within SECONDS: a message box's text, or "no message box", the answer
+# that nothing showed.
+box_within() { try "$PROBE" showing "$TITLE" "$1" | tr -d '\r' || true; }
 focused() { probe dump "$TITLE" | tr -d '\r' | sed -n 's/^\([0-9]*\)|.*|focus=1|.*/\1/p'; }
 # Keys, then a second for a wrong reaction (a message box, the program ending) to show
 # before the checks that nothing happened; a check of the focus waits for it instead.
@@ -11,7 +14,7 @@ keys() { probe keys "$TITLE" "$@"; sleep 1; }
 expect_focus() { until_eq "$1" "$2" focused; }
 # Nothing happened: no message box, the program still runs, nothing installed.
 unchanged() {
-  expect_eq "$(probe showing "$TITLE" 2 | tr -d '\r' || true)" "no message box" "message box after $1"
+  expect_eq "$(box_within 2)" "no message box" "message box after $1"
   [ -f "$WORK/s/rc" ] && fail "the program ended after $1"
   [ -e "$WORK/s/library/Talmesk.xla" ] && fail "installed after $1"
   return 0
@@ -43,7 +46,7 @@ expect_focus 4 "focus at the start with everything in order"
 keys TAB TAB TAB
 expect_focus 8 "focus on OK"
 keys ESCAPE
-expect_eq "$(probe showing "$TITLE" 2 | tr -d '\r' || true)" "no message box" "message box after Esc on OK"
+expect_eq "$(box_within 2)" "no message box" "message box after Esc on OK"
 [ -f "$WORK/s/rc" ] && fail "the program ended after Esc on OK"
 keys RETURN
 expect_exit 0
