@@ -22,6 +22,7 @@ RUN_DIR=$(mktemp -d)
 settle() {
   case "${1:-0}" in
     0|2) ;;
+    end) end_prefix; return ;;
     *) wineserver -k >/dev/null 2>&1 || true ;;
   esac
   local rc=0
@@ -31,6 +32,18 @@ settle() {
     124) fail "gave up after $WAIT s waiting for the prefix's wineserver to end" ;;
     *) fail "wineserver -w ended with exit status $rc" ;;
   esac
+}
+# The end of a test: every process of the prefix ends, those that run first, since one that is
+# starting and has not yet met the server would start a new one after the server's end; then
+# the server, which saves the registry as it ends. Nothing of the prefix may be left.
+end_prefix() {
+  local pids left
+  pids=$(prefix_processes | awk '!/wineserver/ { print $1 }')
+  [ -z "$pids" ] || kill -KILL $pids 2>/dev/null || true
+  wineserver -k >/dev/null 2>&1 || true
+  settle 0
+  left=$(prefix_processes)
+  [ -z "$left" ] || fail "processes of the prefix left after its end:"$'\n'"$left"
 }
 # Whatever a failed check leaves open (Bindrek.exe, a running stand-in) ends with the test,
 # before the next test starts in this prefix. A test with more to undo defines
@@ -119,16 +132,21 @@ fail() {
   [ "$BASHPID" = "$$" ] || : > "$RUN_DIR/failed" 2>/dev/null || true
   {
     echo "--- processes of the prefix:"
-    local pid
-    for pid in $(pgrep -f 'wine|\.exe' || true); do
-      [ "$pid" != "$$" ] || continue
-      tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
-        ps -o pid=,stat=,etime=,wchan:24=,args= -p "$pid"
-    done
+    prefix_processes
     echo "--- the stand-in's last calls:"
     tail -n 5 "$WORK/s/calls.log"
   } >&2 2>/dev/null || true
   exit 1
+}
+# The prefix's Wine processes, found by their environment, and what they wait in.
+prefix_processes() {
+  local pid
+  for pid in $(pgrep -f 'wine|\.exe' || true); do
+    [ "$(ps -o comm= -p "$pid" 2>/dev/null)" != bash ] || continue  # the tests' own shells
+    tr '\0' '\n' 2>/dev/null < "/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+      { ps -o pid=,stat=,etime=,wchan:24=,args= -p "$pid" || true; }
+  done
+  return 0
 }
 expect_eq() { [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"; }
 
