@@ -242,10 +242,10 @@ recorded() {
 
 # Starts Bindrek.exe with the arguments in the background. Once it has ended, its exit code
 # is in $WORK/s/rc, whole (it is written aside and then moved there); what it printed (Wine's
-# own messages, say) is in $WORK/s/bindrek.out.
+# own messages, say) is in $WORK/s/bindrek.out, the command in $WORK/s/bindrek.args.
 start_bindrek() {
   rm -f "$WORK/s/rc"
-  BINDREK_RUN=$(words Bindrek.exe "$@")
+  words Bindrek.exe "$@" > "$WORK/s/bindrek.args"
   ( set +e; "$WINE_RUN" "$BINDREK" "$@" >"$WORK/s/bindrek.out" 2>&1; echo $? > "$WORK/s/rc.new"
     mv "$WORK/s/rc.new" "$WORK/s/rc" ) &
 }
@@ -261,13 +261,14 @@ ended() { wait_for "Bindrek.exe to end" test -f "$WORK/s/rc"; }
 # that the checks after it read only what every writer has finished.
 expect_exit() {
   ended
-  local rc
+  local rc command
   rc=$(cat "$WORK/s/rc")
   if [ "$rc" != "$1" ]; then
+    command=$(cat "$WORK/s/bindrek.args")
     if [ -s "$WORK/s/bindrek.out" ]; then
-      fail "[$BINDREK_RUN] ended with exit status $rc, expected $1; it printed:"$'\n'"$(cat "$WORK/s/bindrek.out")"
+      fail "[$command] ended with exit status $rc, expected $1; it printed:"$'\n'"$(cat "$WORK/s/bindrek.out")"
     fi
-    fail "[$BINDREK_RUN] ended with exit status $rc, expected $1; it printed nothing"
+    fail "[$command] ended with exit status $rc, expected $1; it printed nothing"
   fi
   settle "$1"
 }

@@ -39,15 +39,14 @@ naming "regedit /S" 'scenario 11.0' \
   "FAIL: [run regedit /S \"\$(win \"\$reg\")\"] ended with exit status 7 at lib.sh:$regedit in registry, called from lib.sh:$registry in scenario, called from case.sh:2" \
   "--- processes of the prefix:"
 naming "reg add HKCU\\Software\\Quarbel\\FENU-Talmesk /v AddInXLPath" \
-  "scenario 11.0; run reg add 'HKCU\\Software\\Quarbel\\FENU-Talmesk' /v AddInXLPath /d 'C:\\x y' /f >/dev/null" \
+  "run reg add 'HKCU\\Software\\Quarbel\\FENU-Talmesk' /v AddInXLPath /d 'C:\\x y' /f >/dev/null" \
   "wine: [reg add HKCU\\Software\\Quarbel\\FENU-Talmesk /v AddInXLPath /d 'C:\\x y' /f] ended with exit status 7" \
   "--- it printed nothing" \
-  "FAIL: [scenario 11.0; run reg add 'HKCU\\Software\\Quarbel\\FENU-Talmesk' /v AddInXLPath /d 'C:\\x y' /f >/dev/null] ended with exit status 7 at case.sh:2"
+  "FAIL: [run reg add 'HKCU\\Software\\Quarbel\\FENU-Talmesk' /v AddInXLPath /d 'C:\\x y' /f >/dev/null] ended with exit status 7 at case.sh:2"
 # With Bindrek.exe's window open: the failed test ends it.
 naming "$P dump" "scenario 11.0; start_bindrek; probe dump \"\$TITLE\" | tr -d '\\r' > \"\$WORK/s/dump.txt\"" \
   "$P dump 'FENU-Talmesk Bindrek'] ended with exit status 7" "--- it printed nothing" \
-  "FAIL: [scenario 11.0; start_bindrek; probe dump \"\$TITLE\" | tr -d '\\r' > \"\$WORK/s/dump.txt\"] ended with exit status 7 at case.sh:2" \
-  "Bindrek.exe"
+  "FAIL: [scenario 11.0; start_bindrek; probe dump \"\$TITLE\" | tr -d '\\r' > \"\$WORK/s/dump.txt\"] ended with exit status 7 at case.sh:2"
 naming "$P click" "scenario 11.0; start_bindrek; probe click \"\$TITLE\" OK" \
   "$P click 'FENU-Talmesk Bindrek' OK] ended with exit status 7" "--- it printed nothing" \
   "FAIL: [probe() { run \"\$PROBE\" \"\$@\"; }] ended with exit status 7 at lib.sh:$probe in probe, called from case.sh:2"
