@@ -96,11 +96,20 @@ on_error() {
 trap on_error ERR
 
 win() { printf 'Z:%s' "$1" | tr '/' '\\'; }
+# A Windows program starts once the prefix has settled, unless one of the test's own programs
+# runs there (Bindrek.exe, the running stand-in). The prefix's server ends as soon as its last
+# program has ended; a program started right after that met a server shutting down and now
+# and then failed to start, without a word or with "ShellExecuteEx failed". Settled, it starts
+# a server of its own.
+settled_start() { bindrek_running || standin_running || settle 0; }
+bindrek_running() { [ -e "$WORK/s/bindrek.args" ] && [ ! -e "$WORK/s/rc" ]; }
+standin_running() { [ -s "$WORK/s/standin.pid" ] && kill -0 "$(cat "$WORK/s/standin.pid")" 2>/dev/null; }
 # run PROGRAM ARGS...: runs a Windows program under Wine and returns its exit status. What it
 # prints is passed on once it has ended. Where it fails, it reports itself on the error
 # output instead: the command, its exit status and what it printed on either output.
 run() {
   local out=$RUN_DIR/$BASHPID.out err=$RUN_DIR/$BASHPID.err rc=0
+  settled_start
   "$WINE_RUN" "$@" >"$out" 2>"$err" || rc=$?
   cat "$out"
   if [ "$rc" -eq 0 ]; then
@@ -121,7 +130,7 @@ run() {
 }
 # try PROGRAM ARGS...: as run, for a command whose failure is an expected answer (a key that
 # may be missing, no message box): its exit status is returned, and nothing reported.
-try() { "$WINE_RUN" "$@"; }
+try() { settled_start; "$WINE_RUN" "$@"; }
 # The window probe (winprobe.cpp); its waits end at the same deadline as the waits here.
 probe() { run "$PROBE" "$@"; }
 # A failed check, with what the prefix was doing then: its processes and what they wait in,
@@ -244,6 +253,7 @@ recorded() {
 # is in $WORK/s/rc, whole (it is written aside and then moved there); what it printed (Wine's
 # own messages, say) is in $WORK/s/bindrek.out, the command in $WORK/s/bindrek.args.
 start_bindrek() {
+  settled_start
   rm -f "$WORK/s/rc"
   words Bindrek.exe "$@" > "$WORK/s/bindrek.args"
   ( set +e; "$WINE_RUN" "$BINDREK" "$@" >"$WORK/s/bindrek.out" 2>&1; echo $? > "$WORK/s/rc.new"
@@ -331,8 +341,10 @@ run_excel() {
   rm -f "$stop"
   # Read while it runs: its output goes straight to the file, which is there before it starts.
   : > "$WORK/s/running.out"
+  settled_start
   "$WINE_RUN" "$STANDIN" /config "$(win "$STANDIN_CONFIG")" /running "$(win "$stop")" >> "$WORK/s/running.out" 2>&1 &
   local pid=$!
+  echo "$pid" > "$WORK/s/standin.pid"
   wait_for "the running stand-in to register" registered_or_ended "$pid"
   tr -d '\r' < "$WORK/s/running.out" | grep -qx running ||
     fail "the running stand-in did not register; it printed: [$(tr -d '\r' < "$WORK/s/running.out")]"
