@@ -32,6 +32,69 @@ packages=(
 export DEBIAN_FRONTEND=noninteractive
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
 
+# Another apt may hold apt's locks (a daily update, a second set-up): each apt step first
+# waits until none of them is held, saying which one and by whom, for at most
+# FENU_APT_WAIT_SECONDS (1200 s). Where another apt takes a lock between that check and the
+# step, the step is refused at once and waits again.
+apt_wait=${FENU_APT_WAIT_SECONDS:-1200}
+case $apt_wait in ''|*[!0-9]*) echo "setup: FENU_APT_WAIT_SECONDS must be a number of seconds" >&2; exit 2 ;; esac
+apt_locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
+apt_started=$SECONDS
+
+# The first of apt's locks that another process holds, as "LOCK PID" (PID -1 for a lock that
+# belongs to no one process); nothing where none is held. The locks are fcntl locks, as apt and
+# dpkg take them.
+apt_lock_held() {
+  "${SUDO[@]}" perl -MFcntl -e '
+    for my $path (@ARGV) {
+      open(my $fh, "<", $path) or next;
+      my $lock = pack("s s x4 q q i x4", F_WRLCK, 0, 0, 0, 0);
+      fcntl($fh, F_GETLK, $lock) or die "setup: cannot test the lock $path: $!\n";
+      my ($type, undef, $start, $len, $pid) = unpack("s s x4 q q i x4", $lock);
+      if ($type != F_UNLCK) { print "$path $pid\n"; exit 0; }
+    }' "${apt_locks[@]}"
+}
+
+wait_for_apt() {
+  local held last= lock pid who
+  while :; do
+    held=$(apt_lock_held) || { echo "setup: cannot tell whether apt's locks are held" >&2; exit 1; }
+    [ -n "$held" ] || break
+    lock=${held% *} pid=${held##* }
+    if [ "$pid" = -1 ]; then who="another process"
+    else who="process $pid ($(ps -o args= -p "$pid" 2>/dev/null || echo 'just ended'))"; fi
+    if (( SECONDS - apt_started >= apt_wait )); then
+      echo "setup: gave up after $apt_wait s waiting for apt: $lock is held by $who" >&2
+      exit 1
+    fi
+    if [ "$held" != "$last" ]; then
+      echo "setup: waiting for apt: $lock is held by $who (for at most $((apt_wait - (SECONDS - apt_started))) s more)" >&2
+      last=$held
+    fi
+    sleep 1
+  done
+  [ -z "$last" ] || echo "setup: apt's locks are free" >&2
+}
+
+# apt_step COMMAND...: an apt command, once apt's locks are free; refused because another apt
+# took a lock in the meantime, it waits for that one.
+apt_step() {
+  local out rc
+  out=$(mktemp) || { echo "setup: cannot make a temporary file (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
+  while :; do
+    wait_for_apt
+    rc=0
+    "${SUDO[@]}" "$@" 2>"$out" || rc=$?
+    cat "$out" >&2
+    if [ "$rc" -ne 0 ] && grep -qE 'Could not get lock|Unable to acquire the dpkg frontend lock|Unable to lock (the|directory)|dpkg status database is locked' "$out" &&
+       (( SECONDS - apt_started < apt_wait )); then
+      continue
+    fi
+    rm -f "$out"
+    return "$rc"
+  done
+}
+
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
 missing=()
@@ -42,14 +105,14 @@ done
 updated=0
 update() {
   [ "$updated" -eq 1 ] && return 0
-  "${SUDO[@]}" dpkg --configure -a
-  "${SUDO[@]}" apt-get update -qq
+  apt_step dpkg --configure -a
+  apt_step apt-get update -qq
   updated=1
 }
 
 if [ "${#missing[@]}" -gt 0 ]; then
   update
-  "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt_step apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 if [ "$upgrade_wine" -eq 1 ]; then
@@ -68,7 +131,7 @@ if [ "$upgrade_wine" -eq 1 ]; then
   # Named on the command line, apt marks them installed by hand: those that were installed
   # as dependencies are marked so again.
   mapfile -t auto < <(apt-mark showauto "${wine[@]}")
-  "${SUDO[@]}" apt-get install -y -qq --no-install-recommends --allow-downgrades "${wine[@]/%/=$to}" >/dev/null
+  apt_step apt-get install -y -qq --no-install-recommends --allow-downgrades "${wine[@]/%/=$to}" >/dev/null
   [ "${#auto[@]}" -eq 0 ] || "${SUDO[@]}" apt-mark auto "${auto[@]}" >/dev/null
 fi
 

@@ -2,7 +2,8 @@
 # A private 32-bit Wine beside the system's 64-bit one, for the tests of the 32-bit builds.
 #
 #   wine32-setup.sh probe DIR  how this machine runs 32-bit programs: exit 0 if the kernel
-#                              executes them; 4 if it refuses them ("Exec format error") but
+#                              executes them; 4 if it refuses them ("Exec format error"), or
+#                              FENU_WINE32_EMULATE=1 asks for the emulator where it does not, but
 #                              the user-mode emulator qemu-i386 (fetched once into DIR/qemu)
 #                              runs them; 3 if the emulator, fetched whole, does not run them
 #                              either (the reason on stderr); 1 if the probe itself fails (no
@@ -240,8 +241,13 @@ download_qemu() {
 }
 
 probe() {
-  local dir tmp out rc=0
+  local dir tmp out rc=0 emulate=${FENU_WINE32_EMULATE:-0}
   local refused="this kernel does not execute 32-bit programs (Exec format error)"
+  case $emulate in
+    0) ;;
+    1) refused="32-bit programs are to run under the emulator (FENU_WINE32_EMULATE=1)" ;;
+    *) say "FENU_WINE32_EMULATE must be 0 or 1, not [$emulate]"; return 1 ;;
+  esac
   if ! { mkdir -p "$1" && dir=$(cd "$1" && pwd); }; then
     say "cannot use the folder $1"
     return 1
@@ -250,9 +256,9 @@ probe() {
   if ! build_probe "$tmp"; then
     say "cannot build the 32-bit probe (binutils)"
     rc=1
-  elif out=$(run_probe_program "$tmp/p" 2>&1); then
+  elif [ "$emulate" = 0 ] && out=$(run_probe_program "$tmp/p" 2>&1); then
     rc=0
-  elif ! printf '%s' "$out" | grep -qi 'exec format error'; then
+  elif [ "$emulate" = 0 ] && ! printf '%s' "$out" | grep -qi 'exec format error'; then
     say "the 32-bit probe failed: $out"
     rc=1
   elif ! fetch_qemu "$dir"; then

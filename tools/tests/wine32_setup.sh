@@ -278,6 +278,13 @@ expect emulator_damaged 4
 asked emulator_damaged a
 [ "$(stat -c %s "$work/cut/qemu/qemu-i386")" -gt 4 ] || fail emulator_damaged "expected $work/cut/qemu/qemu-i386 fetched again"
 
+# FENU_WINE32_EMULATE=1: a kernel that runs 32-bit programs gets the emulator all the same;
+# any other value than 0 or 1 fails the probe, naming it.
+FENU_WINE32_EMULATE=1 run native probe "$work/cut"
+expect emulate_asked 4 'FENU_WINE32_EMULATE=1.*user-mode emulation'
+FENU_WINE32_EMULATE=yes run native probe "$work/cut"
+expect emulate_bad_value 1 'FENU_WINE32_EMULATE must be 0 or 1'
+
 # No usable temporary folder: the probe fails saying so, and writes nothing elsewhere.
 TMPDIR=/nonexistent/x run refusing probe "$work/notmp"
 expect no_tmpdir 1 'TMPDIR|/nonexistent/x|temporary'

@@ -409,9 +409,15 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
 
+  // The tests wait for every instance that COM started to have logged its end, after which it
+  // writes nothing more.
+  Log("instance started");
   static Factory factory;
   DWORD cookie = 0;
-  if (FAILED(CoRegisterClassObject(kClsidExcel, &factory, CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE, &cookie))) return 1;
+  if (FAILED(CoRegisterClassObject(kClsidExcel, &factory, CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE, &cookie))) {
+    Log("instance ended: CoRegisterClassObject failed");
+    return 1;
+  }
   // Serve until the last object goes, or at most until the tests' deadline.
   SetTimer(nullptr, 0, static_cast<UINT>(wait::Seconds()) * 1000, nullptr);
   MSG msg;
@@ -421,5 +427,6 @@ int wmain(int argc, wchar_t** argv) {
   }
   CoRevokeClassObject(cookie);
   CoUninitialize();
+  Log("instance ended");
   return 0;
 }

@@ -6,11 +6,12 @@ source "$(dirname "$0")/lib.sh"
 # Prints the exit code once the run and the Excel it started have ended.
 bindrek() {
   local code
+  server_up
   code=$( set +e; timeout "$WAIT" "$WINE_RUN" "$BINDREK" "$@" >/dev/null 2>&1; echo $? )
   # A run that did not end: what the prefix's processes were waiting in, for the log.
   if [ "$code" = 124 ]; then
     echo "gave up after $WAIT s waiting for Bindrek.exe $* to end" >&2
-    ps -eo pid,ppid,stat,etime,wchan:24,args | grep -F wine >&2 || true
+    prefix_processes >&2
   fi
   settle "$code"
   echo "$code"

@@ -13,18 +13,28 @@ TITLE="FENU-Talmesk Bindrek"
 STANDIN_CONFIG=$WORK/standin.ini
 # What the Wine commands print is kept here until they have ended.
 RUN_DIR=$(mktemp -d)
-# settle [EXITCODE]: waits until every process of the prefix has ended and its wineserver,
-# which saves the registry as it ends, is gone. Only then is all that Bindrek.exe and the
-# stand-in it started wrote (registry, files, log, state) complete, and the next program starts a
-# server of its own instead of meeting one that is shutting down. A run that did not end
-# complete or incomplete (exit code other than 0 and 2: a stop, a failure, a timeout) has
-# not quit its Excel, which stays running as on Windows; it is ended first.
-settle() {
-  case "${1:-0}" in
-    0|2) ;;
-    end) end_prefix; return ;;
-    *) wineserver -k >/dev/null 2>&1 || true ;;
-  esac
+# The prefix's wineserver runs for the whole of a test: the first Windows program starts it
+# (server_up), the end of the test ends it. No program meets a server that is shutting down,
+# and none pays for a server start and the start of the prefix's system processes. Debian's
+# wineserver ends with its last program (-p0); -p keeps it running until it is told to end.
+# It is started with its output in a file, and the system processes with a program whose
+# output goes to files, so that neither holds a pipe of the test open (a command substitution
+# would wait for them).
+server_up() {
+  [ ! -e "$RUN_DIR/server" ] || return 0
+  local rc=0
+  wineserver -p </dev/null >"$RUN_DIR/server.out" 2>&1 || rc=$?
+  [ "$rc" -eq 0 ] || fail "wineserver -p ended with exit status $rc (is a server of the prefix $WINEPREFIX left running?): $(cat "$RUN_DIR/server.out")"
+  : > "$RUN_DIR/server"
+  rc=0
+  "$WINE_RUN" cmd /c exit 0 </dev/null >"$RUN_DIR/boot.out" 2>&1 || rc=$?
+  [ "$rc" -eq 0 ] || fail "wine: [cmd /c exit 0] (the prefix's system processes) ended with exit status $rc: $(cat "$RUN_DIR/boot.out")"
+}
+# Ends the prefix's server and every process it serves, and waits until it is gone; it saves
+# the registry as it ends.
+server_down() {
+  rm -f "$RUN_DIR/server"
+  wineserver -k >/dev/null 2>&1 || true
   local rc=0
   timeout "$WAIT" wineserver -w || rc=$?
   case $rc in
@@ -33,15 +43,71 @@ settle() {
     *) fail "wineserver -w ended with exit status $rc" ;;
   esac
 }
-# The end of a test: every process of the prefix ends, those that run first, since one that is
+# settle EXITCODE: after Bindrek.exe has ended with EXITCODE, every stand-in Excel that it
+# started has ended too, so that all they wrote (state, log) is complete; the registry is
+# read from the live server. A run that did not end complete or incomplete (exit code other
+# than 0 and 2: a stop, a failure, a timeout) may not have quit its Excel, which stays
+# running as on Windows: where one still serves, the prefix's server is ended with it, and
+# the next program starts a new one.
+settle() {
+  case "${1:-0}" in
+    0|2) wait_for "the stand-in Excel that Bindrek.exe started to end" standins_ended ;;
+    end) end_prefix ;;
+    *)
+      if ! standins_ended; then
+        server_down
+        abandon_standins
+      fi
+      ;;
+  esac
+}
+# Every instance of the stand-in that COM started has logged its end.
+standins_ended() {
+  local log=$WORK/s/calls.log started ended
+  [ -f "$log" ] || return 0
+  started=$(tr -d '\r' < "$log" | grep -cx 'instance started' || true)
+  ended=$(tr -d '\r' < "$log" | grep -c '^instance ended' || true)
+  [ "$started" -le "$ended" ]
+}
+# The instances that the server's end took with it count as ended.
+abandon_standins() {
+  while ! standins_ended; do echo "instance ended with the prefix's server" >> "$WORK/s/calls.log"; done
+}
+# background OUT RC COMMAND...: COMMAND in the background, its output added to OUT, its
+# exit code written to RC once it has ended (aside first, then moved there, so that it is read
+# whole). The test's end stops it (SIGTERM to the shell that waits for it, which kills
+# COMMAND while it is still its child).
+background() {
+  local out=$1 rc=$2
+  shift 2
+  (
+    set +e
+    trap - ERR
+    rcfile=$rc
+    child=
+    trap '[ -z "$child" ] || kill -KILL "$child" 2>/dev/null' TERM
+    "$@" >>"$out" 2>&1 &
+    child=$!
+    wait "$child"
+    rc=$?
+    if [ "$rc" -gt 128 ] && kill -0 "$child" 2>/dev/null; then wait "$child"; rc=$?; fi
+    child=
+    echo "$rc" > "$rcfile.new" && mv "$rcfile.new" "$rcfile"
+  ) &
+}
+# The end of a test: the test's own programs end first, by their process ids (the shells
+# that wait for them, still unreaped children of the test, kill them), since one that is
 # starting and has not yet met the server would start a new one after the server's end; then
-# the server, which saves the registry as it ends. Nothing of the prefix may be left.
+# the server, which ends every process it serves and saves the registry as it ends. Nothing
+# of the prefix may be left.
 end_prefix() {
   local pids left
-  pids=$(prefix_processes | awk '!/wineserver/ { print $1 }')
-  [ -z "$pids" ] || kill -KILL $pids 2>/dev/null || true
-  wineserver -k >/dev/null 2>&1 || true
-  settle 0
+  pids=$(jobs -p)
+  if [ -n "$pids" ]; then
+    kill -TERM $pids 2>/dev/null || true
+    wait $pids 2>/dev/null || true
+  fi
+  server_down
   left=$(prefix_processes)
   [ -z "$left" ] || fail "processes of the prefix left after its end:"$'\n'"$left"
 }
@@ -56,9 +122,9 @@ finish() {
     echo "FAIL: a check failed in a subshell (above)" >&2
     status=1
   fi
-  rm -rf "$RUN_DIR"
   ! declare -F before_settle >/dev/null || before_settle
   settle end
+  rm -rf "$RUN_DIR"
   exit "$status"
 }
 trap finish EXIT
@@ -96,20 +162,13 @@ on_error() {
 trap on_error ERR
 
 win() { printf 'Z:%s' "$1" | tr '/' '\\'; }
-# A Windows program starts once the prefix has settled, unless one of the test's own programs
-# runs there (Bindrek.exe, the running stand-in). The prefix's server ends as soon as its last
-# program has ended; a program started right after that met a server shutting down and now
-# and then failed to start, without a word or with "ShellExecuteEx failed". Settled, it starts
-# a server of its own.
-settled_start() { bindrek_running || standin_running || settle 0; }
 bindrek_running() { [ -e "$WORK/s/bindrek.args" ] && [ ! -e "$WORK/s/rc" ]; }
-standin_running() { [ -s "$WORK/s/standin.pid" ] && kill -0 "$(cat "$WORK/s/standin.pid")" 2>/dev/null; }
 # run PROGRAM ARGS...: runs a Windows program under Wine and returns its exit status. What it
 # prints is passed on once it has ended. Where it fails, it reports itself on the error
 # output instead: the command, its exit status and what it printed on either output.
 run() {
   local out=$RUN_DIR/$BASHPID.out err=$RUN_DIR/$BASHPID.err rc=0
-  settled_start
+  server_up
   "$WINE_RUN" "$@" >"$out" 2>"$err" || rc=$?
   cat "$out"
   if [ "$rc" -eq 0 ]; then
@@ -130,7 +189,15 @@ run() {
 }
 # try PROGRAM ARGS...: as run, for a command whose failure is an expected answer (a key that
 # may be missing, no message box): its exit status is returned, and nothing reported.
-try() { settled_start; "$WINE_RUN" "$@"; }
+try() {
+  local out=$RUN_DIR/$BASHPID.out err=$RUN_DIR/$BASHPID.err rc=0
+  server_up
+  "$WINE_RUN" "$@" >"$out" 2>"$err" || rc=$?
+  cat "$out"
+  cat "$err" >&2
+  rm -f "$out" "$err"
+  return "$rc"
+}
 # The window probe (winprobe.cpp); its waits end at the same deadline as the waits here.
 probe() { run "$PROBE" "$@"; }
 # A failed check, with what the prefix was doing then: its processes and what they wait in,
@@ -147,13 +214,16 @@ fail() {
   } >&2 2>/dev/null || true
   exit 1
 }
-# The prefix's Wine processes, found by their environment, and what they wait in.
+# The prefix's Wine processes (its server and the programs it serves: those whose program is
+# one of Wine's or the emulator running one, with the prefix in their environment), and what
+# they wait in. Only a report: a test ends its own processes by their ids.
 prefix_processes() {
-  local pid
-  for pid in $(pgrep -f 'wine|\.exe' || true); do
-    [ "$(ps -o comm= -p "$pid" 2>/dev/null)" != bash ] || continue  # the tests' own shells
-    tr '\0' '\n' 2>/dev/null < "/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
-      { ps -o pid=,stat=,etime=,wchan:24=,args= -p "$pid" || true; }
+  local dir exe
+  for dir in /proc/[0-9]*; do
+    exe=$(readlink "$dir/exe" 2>/dev/null) || continue
+    case ${exe##*/} in wine*|qemu-i386) ;; *) continue ;; esac
+    tr '\0' '\n' 2>/dev/null < "$dir/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+      { ps -o pid=,stat=,etime=,wchan:24=,args= -p "${dir#/proc/}" || true; }
   done
   return 0
 }
@@ -253,11 +323,11 @@ recorded() {
 # is in $WORK/s/rc, whole (it is written aside and then moved there); what it printed (Wine's
 # own messages, say) is in $WORK/s/bindrek.out, the command in $WORK/s/bindrek.args.
 start_bindrek() {
-  settled_start
+  server_up
   rm -f "$WORK/s/rc"
   words Bindrek.exe "$@" > "$WORK/s/bindrek.args"
-  ( set +e; "$WINE_RUN" "$BINDREK" "$@" >"$WORK/s/bindrek.out" 2>&1; echo $? > "$WORK/s/rc.new"
-    mv "$WORK/s/rc.new" "$WORK/s/rc" ) &
+  : > "$WORK/s/bindrek.out"
+  background "$WORK/s/bindrek.out" "$WORK/s/rc" "$WINE_RUN" "$BINDREK" "$@"
 }
 
 # The next message box's text; its OK is pressed.
@@ -267,8 +337,8 @@ expect_message() { expect_eq "$(message)" "$1" "message box"; }
 
 # Waits for Bindrek.exe to end, whatever its exit code.
 ended() { wait_for "Bindrek.exe to end" test -f "$WORK/s/rc"; }
-# Waits for Bindrek.exe to end and checks its exit code; then for the prefix to settle, so
-# that the checks after it read only what every writer has finished.
+# Waits for Bindrek.exe to end and checks its exit code; then for the stand-ins it started
+# (settle), so that the checks after it read only what every writer has finished.
 expect_exit() {
   ended
   local rc command
@@ -338,20 +408,20 @@ STEP_DELETE="Löschen der Datei "  # followed by the path
 # A stand-in Excel that runs (and is registered as running) until end_running_excel.
 run_excel() {
   local stop=$WORK/s/stop-running
-  rm -f "$stop"
+  rm -f "$stop" "$WORK/s/running.rc"
   # Read while it runs: its output goes straight to the file, which is there before it starts.
   : > "$WORK/s/running.out"
-  settled_start
-  "$WINE_RUN" "$STANDIN" /config "$(win "$STANDIN_CONFIG")" /running "$(win "$stop")" >> "$WORK/s/running.out" 2>&1 &
-  local pid=$!
-  echo "$pid" > "$WORK/s/standin.pid"
-  wait_for "the running stand-in to register" registered_or_ended "$pid"
+  server_up
+  background "$WORK/s/running.out" "$WORK/s/running.rc" "$WINE_RUN" "$STANDIN" /config "$(win "$STANDIN_CONFIG")" /running "$(win "$stop")"
+  wait_for "the running stand-in to register" registered_or_ended
   tr -d '\r' < "$WORK/s/running.out" | grep -qx running ||
     fail "the running stand-in did not register; it printed: [$(tr -d '\r' < "$WORK/s/running.out")]"
 }
-registered_or_ended() { grep -q 'running\|failed' "$WORK/s/running.out" || ! kill -0 "$1" 2>/dev/null; }
+registered_or_ended() { grep -q 'running\|failed' "$WORK/s/running.out" || [ -e "$WORK/s/running.rc" ]; }
+# Asks the running stand-in to end and waits until it has ended.
 end_running_excel() {
   touch "$WORK/s/stop-running"
-  wait_for "the running stand-in to end" stopped
+  wait_for "the running stand-in to end" test -e "$WORK/s/running.rc"
+  stopped || fail "the running stand-in ended with exit status $(cat "$WORK/s/running.rc") without stopping; it printed: [$(tr -d '\r' < "$WORK/s/running.out")]"
 }
 stopped() { calls | grep -qx stopped; }
