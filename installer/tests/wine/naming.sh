@@ -3,7 +3,8 @@
 # command as written, its exit status and where it stands, and for a Wine command its
 # arguments and that it printed nothing. Each case is a small test of its own, whose Wine
 # commands go through a stand-in (fail_call.sh) that fails one chosen call with exit 7;
-# once it has failed, nothing runs in the prefix any more.
+# once it has failed, nothing runs in the prefix any more, and the wrapper that ran the case
+# is left alone.
 source "$(dirname "$0")/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 dir=$WORK/naming
@@ -17,8 +18,10 @@ naming() {
   local call=$1 body=$2 rc=0 expected at=0 n
   shift 2
   printf 'source %q "$@"\n%s\n' "$here/lib.sh" "$body" > "$dir/case.sh"
+  # Through a wrapper, as a test may be run: the case's end leaves it alone (it ends only
+  # what the case started), so that the case's own exit status comes through.
   FENU_FAIL_CALL=$call FENU_REAL_WINE_RUN=$WINE_RUN \
-    bash "$dir/case.sh" "${args[@]}" "WINE_RUN=$here/fail_call.sh" > "$dir/out" 2> "$dir/err" || rc=$?
+    timeout "$WAIT" bash "$dir/case.sh" "${args[@]}" "WINE_RUN=$here/fail_call.sh" > "$dir/out" 2> "$dir/err" || rc=$?
   [ "$rc" -eq 1 ] || fail "[$body] ended with exit status $rc, not 1; it printed: $(cat "$dir/err")"
   for expected in "$@"; do
     n=$(tail -n "+$((at + 1))" "$dir/err" | grep -nF -- "$expected" | head -n 1 | cut -d: -f1) || true
