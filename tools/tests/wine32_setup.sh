@@ -7,6 +7,9 @@
 # changes to see the root made again.
 #   wine32_setup.sh TOOLS
 set -uo pipefail
+# The cases choose how 32-bit programs run; a setting of the caller's (the test command run
+# with FENU_WINE32_EMULATE=1) must not choose for them.
+unset FENU_WINE32_EMULATE
 tools=$1
 archive_py=$(cd "$(dirname "$0")" && pwd)/archive.py
 umask 022
