@@ -23,6 +23,12 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   mingw-w64-tools binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 libwine-dev
+  # Wine's preloader reserves the address ranges that Wine needs (the shared user data at
+  # 0x7ffe0000 among them) before anything else is mapped. Without it (Debian only suggests
+  # it) the kernel's randomised heap of the 64-bit loader now and then lies there, and a
+  # 64-bit Windows program ends at its start with exit status 1 ("failed to map the shared
+  # user data", shown only where Wine's error messages are on).
+  wine64-preloader
   libc6-i386 lib32gcc-s1 libz-mingw-w64 binutils
   xvfb x11-utils xauth
   imagemagick
