@@ -32,7 +32,7 @@ took() { awk -v a="$1" -v b="$(now)" 'BEGIN { print b - a }' >> "$tmp/times"; }
 # report NAME: the figures of the times in $tmp/times, one a line.
 report() {
   sort -n "$tmp/times" | awk -v name="$1" '{ t[NR] = $1 } END {
-    printf "%-28s min %6.2f s  median %6.2f s  max %6.2f s  (%d rounds)\n", name, t[1], t[int((NR + 1) / 2)], t[NR], NR }'
+    printf "%-30s min %6.2f s  median %6.2f s  max %6.2f s  (%d rounds)\n", name, t[1], t[int((NR + 1) / 2)], t[NR], NR }'
   : > "$tmp/times"
 }
 key='HKCU\Software\Quarbel\FENU-Talmesk'
