@@ -13,6 +13,8 @@ TITLE="FENU-Talmesk Bindrek"
 STANDIN_CONFIG=$WORK/standin.ini
 # What the Wine commands print is kept here until they have ended.
 RUN_DIR=$(mktemp -d)
+# The test's own error output, for notes from where a caller throws the output away.
+exec {TEST_STDERR}>&2
 # The prefix's wineserver runs for the whole of a test: the first Windows program starts it
 # (server_up), the end of the test ends it. No program meets a server that is shutting down,
 # and none pays for a server start and the start of the prefix's system processes. Debian's
@@ -23,6 +25,12 @@ RUN_DIR=$(mktemp -d)
 server_up() {
   [ ! -e "$RUN_DIR/server" ] || return 0
   local rc=0
+  # A test that was killed (at its timeout, say) could not end its server: that one, of this
+  # test's prefix, ends first.
+  if wineserver -k >/dev/null 2>&1; then
+    echo "note: a server of the prefix $WINEPREFIX, left running by an earlier test, was ended" >&"$TEST_STDERR"
+    timeout "$WAIT" wineserver -w || fail "gave up after $WAIT s waiting for the server left by an earlier test to end"
+  fi
   wineserver -p </dev/null >"$RUN_DIR/server.out" 2>&1 || rc=$?
   [ "$rc" -eq 0 ] || fail "wineserver -p ended with exit status $rc (is a server of the prefix $WINEPREFIX left running?): $(cat "$RUN_DIR/server.out")"
   : > "$RUN_DIR/server"
@@ -128,6 +136,10 @@ finish() {
   exit "$status"
 }
 trap finish EXIT
+# Ended by a signal (ctest, a wrapper), a test still ends what it started.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # The words of a command as they would be typed: quoted where they hold blanks or quotes.
 words() {
