@@ -1,7 +1,8 @@
 # Tests of the Windows builds under Wine, one definition for both architectures: the 64-bit
 # build runs under the system's wine64, the 32-bit build under a private 32-bit Wine
 # (tools/wine32-setup.sh, cached in this build tree) served by the system's wineserver64.
-# The prefixes are made fresh for every test run by the fixtures below.
+# The prefixes are made fresh for every test run by the fixtures below; the server of each
+# runs from its creation to its stop fixture (tools/wine-prefix.sh).
 #
 # How this machine runs 32-bit programs is decided once, here, by a tiny 32-bit program:
 # natively, or, where the kernel refuses them ("Exec format error"), under the user-mode
@@ -92,7 +93,13 @@ if(FENU_WINE_TESTS)
     endif()
     foreach(p wineprefix wineprefix-display)
       string(REPLACE "-" "_" fixture ${p})
-      add_test(NAME ${p}.create COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh create ${CMAKE_BINARY_DIR}/${p})
+      # The display prefix boots on the test command's display: its desktop process, which
+      # the boot starts, shows the windows there.
+      set(boot "")
+      if(p STREQUAL "wineprefix-display")
+        set(boot display)
+      endif()
+      add_test(NAME ${p}.create COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh create ${CMAKE_BINARY_DIR}/${p} ${boot})
       set_tests_properties(${p}.create PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT 300
         ENVIRONMENT "${FENU_WINE_ENV}")
       if(runtime_fixture)

@@ -10,6 +10,38 @@
 # tests were skipped, and under CI (CI=true) fails then, since CI must run both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Process ids. Wine's server, once a program that it serves has ended, polls the program's
+# process id for about half a second and then sends SIGKILL to whatever holds that id. A task
+# that took the id over in that time (a thread of a program just starting) is killed with it.
+# Where kernel.pid_max is 32768, a run's ids come round every few minutes, so such a take-over
+# can happen. The test command therefore runs in a pid namespace of its own, whose ids no
+# other process takes and which has room for 4194304 of them (kernel.pid_max, its own on
+# Linux 6.14 and later): a run takes far fewer, so no id comes round within it. The
+# namespace's end also ends whatever a run left behind.
+pid_max_wanted=4194304
+if [ -z "${FENU_TEST_PID_NAMESPACE:-}" ]; then
+  ns=(unshare --pid --fork --mount-proc --kill-child)
+  [ "$(id -u)" -eq 0 ] || ns=(unshare --user --map-root-user --pid --fork --mount-proc --kill-child)
+  if why=$("${ns[@]}" true 2>&1); then
+    FENU_TEST_PID_NAMESPACE=own exec "${ns[@]}" bash "$0" "$@"
+  fi
+  echo "test.sh: the tests run without a pid namespace of their own (${ns[*]}: ${why:-failed})" >&2
+  export FENU_TEST_PID_NAMESPACE=none
+fi
+pid_max=$(cat /proc/sys/kernel/pid_max)
+if [ "$pid_max" -lt "$pid_max_wanted" ]; then
+  where="the pid namespace of the tests"
+  [ "$FENU_TEST_PID_NAMESPACE" = own ] || where="the machine"
+  if echo "$pid_max_wanted" 2>/dev/null > /proc/sys/kernel/pid_max; then
+    echo "test.sh: raised kernel.pid_max of $where from $pid_max to $pid_max_wanted (before Linux 6.14 it is one for the whole machine)"
+    pid_max=$pid_max_wanted
+  else
+    echo "test.sh: kernel.pid_max of $where is $pid_max and cannot be raised: process ids may come round within the run, and Wine's server may kill a program that took over the id of one that ended" >&2
+  fi
+fi
+first_pid=$(cat /proc/sys/kernel/ns_last_pid)
+
 bash tools/setup.sh
 jobs=$(nproc)
 
@@ -47,7 +79,30 @@ deadline=$(sed -n 's/^FENU_WINE_WAIT_SECONDS:STRING=//p' build/win64/CMakeCache.
 # reports it once it is ready (-displayfd), so that test runs side by side on one machine
 # never take the same display.
 xvfb_pids=()
-trap 'kill "${xvfb_pids[@]}" 2>/dev/null || true' EXIT
+trace=
+cleanup() {
+  kill "${xvfb_pids[@]}" 2>/dev/null || true
+  [ -z "$trace" ] || { echo 0 > "$trace/events/enable"; rmdir "$trace"; } 2>/dev/null || true
+}
+trap cleanup EXIT
+# Where the kernel's tracing is at hand (as root), a trace of the signals that reach a live
+# process, so that a test whose program a signal killed can name the sender
+# (tools/wine/exit-status.sh). The trace is an instance of the test command's own; the mount
+# of tracefs, where it was missing, stays in the test command's mount namespace.
+if [ "$(id -u)" -eq 0 ] && [ "$FENU_TEST_PID_NAMESPACE" = own ]; then
+  [ -d /sys/kernel/tracing/instances ] || mount -t tracefs nodev /sys/kernel/tracing 2>/dev/null || true
+  t=/sys/kernel/tracing/instances/fenu-test-$$-$(date +%s)
+  if mkdir "$t" 2>/dev/null; then
+    trace=$t
+    if echo boot > "$t/trace_clock" &&
+       echo 'result == 0 && (sig == 9 || sig == 15 || sig == 6 || sig == 1 || sig == 2)' > "$t/events/signal/signal_generate/filter" &&
+       echo 1 > "$t/events/signal/signal_generate/enable"; then
+      export FENU_SIGNAL_TRACE=$t
+    else
+      echo "test.sh: the kernel's trace of signals could not be set up in $t" >&2
+    fi
+  fi
+fi
 displays=()
 for i in 0 1; do
   exec {fd}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
@@ -78,6 +133,12 @@ for preset in "${presets[@]}"; do
   echo "=== slowest waits of the $preset tests (deadline $deadline s) ==="
   sort -t$'\t' -k1,1 -rn "build/$preset/waits.log" 2>/dev/null | head -n 8 || true
 done
+# How many process ids the run took, and so how long its ids take to come round.
+if [ "$FENU_TEST_PID_NAMESPACE" = own ]; then
+  taken=$(( $(cat /proc/sys/kernel/ns_last_pid) - first_pid ))
+  echo "=== process ids: the run took $taken in $SECONDS s in its own pid namespace (kernel.pid_max $pid_max)$(
+    [ "$taken" -gt 0 ] && [ "$SECONDS" -gt 0 ] && echo ": at that rate they come round after $(( pid_max * SECONDS / taken / 60 )) minutes") ==="
+fi
 for i in 0 1; do
   echo "=== ctest --preset ${presets[$i]}: exit status ${codes[$i]} ==="
   cat "build/${presets[$i]}/ctest.log"

@@ -7,7 +7,7 @@ run=$1 native=$2 windows=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$native" >"$work/native.txt" || { echo "FAIL: native fees_dump failed"; exit 1; }
-"$run" "$windows" >"$work/windows.raw" || { echo "FAIL: Windows fees_dump failed"; exit 1; }
+"$run" "$windows" >"$work/windows.raw" || { echo "FAIL: Windows fees_dump ended with $("$(dirname "$run")/wine/exit-status.sh" "$?")"; exit 1; }
 tr -d '\r' <"$work/windows.raw" >"$work/windows.txt"
 lines=$(wc -l <"$work/native.txt")
 if ! cmp -s "$work/native.txt" "$work/windows.txt"; then

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# bench_step.sh PRESET [ROUNDS]: the time of one installer test step under the Wine of the
-# build PRESET (win32 or win64, built): a reg add, and a Bindrek.exe -i without a display
+# bench_step.sh PRESET [ROUNDS]: the time of one test step under the Wine of the build
+# PRESET (win32 or win64, built): a winepath -w (a program start and little else), a reg add,
+# and a Bindrek.exe -i without a display
 # (it starts the stand-in Excel, copies and activates the add-in and quits Excel), each ROUNDS times
 # (default 5), in a prefix of its own made for the purpose. Two ways:
-#   kept     the prefix's server runs throughout, as in the installer tests; a step ends
+#   kept     the prefix's server runs throughout, as in the tests' prefixes; a step ends
 #            when its program and the stand-ins it started have ended
 #   settled  each program starts with no server (the one before has ended), as each did
 #            before the server was kept; a step ends when the server has ended again
@@ -22,6 +23,7 @@ export FENU_WAIT_SECONDS=300
 source "$root/installer/tests/wine/lib.sh" BINDREK="$build/installer/windows/Bindrek.exe" \
   STANDIN="$build/installer/tests/excel_standin.exe" PROBE="$build/installer/tests/winprobe.exe" \
   WORK="$tmp/work" WINE_RUN="$root/tools/wine-run.sh" WINE_PREFIX_TOOL="$root/tools/wine-prefix.sh"
+own_server
 trap 'status=$?; trap - ERR; settle end; rm -rf "$RUN_DIR" "$tmp"; exit "$status"' EXIT
 mkdir -p "$tmp/work"
 run "$STANDIN" /regserver "$(win "$STANDIN_CONFIG")" >/dev/null
@@ -41,6 +43,10 @@ install() { start_bindrek -i; expect_exit 0; }
 
 : > "$tmp/times"
 for ((i = 1; i <= rounds; i++)); do
+  t=$(now); run winepath -w "$tmp" >/dev/null; took "$t"
+done
+report "$preset kept: winepath -w"
+for ((i = 1; i <= rounds; i++)); do
   t=$(now); run reg add "$key" /v Bench /d "$i" /f >/dev/null; took "$t"
 done
 report "$preset kept: reg add"
@@ -50,6 +56,10 @@ done
 report "$preset kept: Bindrek.exe -i"
 
 server_down
+for ((i = 1; i <= rounds; i++)); do
+  t=$(now); "$WINE_RUN" winepath -w "$tmp" >/dev/null; wineserver -w; took "$t"
+done
+report "$preset settled: winepath -w"
 for ((i = 1; i <= rounds; i++)); do
   t=$(now); "$WINE_RUN" reg add "$key" /v Bench /d "$i" /f >/dev/null; wineserver -w; took "$t"
 done

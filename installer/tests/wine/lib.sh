@@ -36,8 +36,11 @@ server_up() {
   : > "$RUN_DIR/server"
   rc=0
   "$WINE_RUN" cmd /c exit 0 </dev/null >"$RUN_DIR/boot.out" 2>&1 || rc=$?
-  [ "$rc" -eq 0 ] || fail "wine: [cmd /c exit 0] (the prefix's system processes) ended with exit status $rc: $(cat "$RUN_DIR/boot.out")"
+  [ "$rc" -eq 0 ] || fail "wine: [cmd /c exit 0] (the prefix's system processes) ended with $(exit_status "$rc"): $(cat "$RUN_DIR/boot.out")"
 }
+# The server that the prefix's creation started (tools/wine-prefix.sh) runs on as this test's
+# own, with the system processes that the boot started.
+own_server() { : > "$RUN_DIR/server"; }
 # Ends the prefix's server and every process it serves, and waits until it is gone; it saves
 # the registry as it ends.
 server_down() {
@@ -81,17 +84,16 @@ standins_ended() {
 abandon_standins() {
   while ! standins_ended; do echo "instance ended with the prefix's server" >> "$WORK/s/calls.log"; done
 }
-# background OUT RC COMMAND...: COMMAND in the background, its output added to OUT, its
-# exit code written to RC once it has ended (aside first, then moved there, so that it is read
-# whole). The test's end stops it (SIGTERM to the shell that waits for it, which kills
-# COMMAND while it is still its child).
+# background OUT RCFILE COMMAND...: COMMAND in the background, its output added to the file
+# OUT, its exit code written to the file RCFILE once it has ended (aside first, then moved
+# there, so that it is read whole). The test's end stops it (SIGTERM to the shell that waits
+# for it, which kills COMMAND while it is still its child).
 background() {
-  local out=$1 rc=$2
+  local out=$1 rcfile=$2
   shift 2
   (
     set +e
     trap - ERR
-    rcfile=$rc
     child=
     trap '[ -z "$child" ] || kill -KILL "$child" 2>/dev/null' TERM
     "$@" >>"$out" 2>&1 &
@@ -174,7 +176,9 @@ on_error() {
 trap on_error ERR
 
 win() { printf 'Z:%s' "$1" | tr '/' '\\'; }
-bindrek_running() { [ -e "$WORK/s/bindrek.args" ] && [ ! -e "$WORK/s/rc" ]; }
+# exit_status RC: "exit status RC", with the signal that killed the program where one did.
+EXIT_STATUS=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../tools/wine" && pwd)/exit-status.sh
+exit_status() { "$EXIT_STATUS" "$1"; }
 # run PROGRAM ARGS...: runs a Windows program under Wine and returns its exit status. What it
 # prints is passed on once it has ended. Where it fails, it reports itself on the error
 # output instead: the command, its exit status and what it printed on either output.
@@ -187,7 +191,7 @@ run() {
     cat "$err" >&2
   else
     {
-      echo "wine: [$(words "$@")] ended with exit status $rc"
+      echo "wine: [$(words "$@")] ended with $(exit_status "$rc")"
       if [ -s "$out" ] || [ -s "$err" ]; then
         [ ! -s "$out" ] || { echo "--- its output:"; cat "$out"; }
         [ ! -s "$err" ] || { echo "--- its error output:"; cat "$err"; }
@@ -358,9 +362,9 @@ expect_exit() {
   if [ "$rc" != "$1" ]; then
     command=$(cat "$WORK/s/bindrek.args")
     if [ -s "$WORK/s/bindrek.out" ]; then
-      fail "[$command] ended with exit status $rc, expected $1; it printed:"$'\n'"$(cat "$WORK/s/bindrek.out")"
+      fail "[$command] ended with $(exit_status "$rc"), expected $1; it printed:"$'\n'"$(cat "$WORK/s/bindrek.out")"
     fi
-    fail "[$command] ended with exit status $rc, expected $1; it printed nothing"
+    fail "[$command] ended with $(exit_status "$rc"), expected $1; it printed nothing"
   fi
   settle "$1"
 }
@@ -434,6 +438,6 @@ registered_or_ended() { grep -q 'running\|failed' "$WORK/s/running.out" || [ -e 
 end_running_excel() {
   touch "$WORK/s/stop-running"
   wait_for "the running stand-in to end" test -e "$WORK/s/running.rc"
-  stopped || fail "the running stand-in ended with exit status $(cat "$WORK/s/running.rc") without stopping; it printed: [$(tr -d '\r' < "$WORK/s/running.out")]"
+  stopped || fail "the running stand-in ended with $(exit_status "$(cat "$WORK/s/running.rc")") without stopping; it printed: [$(tr -d '\r' < "$WORK/s/running.out")]"
 }
 stopped() { calls | grep -qx stopped; }

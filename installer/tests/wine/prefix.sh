@@ -3,6 +3,7 @@
 source "$(dirname "$0")/lib.sh"
 rm -rf "$WORK" && mkdir -p "$WORK"
 "$WINE_PREFIX_TOOL" create "$WINEPREFIX"
+own_server
 # The registration is read back from the live server; the server saves it as the test ends.
 # Wine draws the windows' title bars and frames itself: Xvfb has no window manager.
 run reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# run-german.sh DIR [NAME=VALUE...] COMMAND...: runs COMMAND under wine64 in a fresh prefix
+# run-german.sh DIR [NAME=VALUE...] COMMAND...: runs COMMAND under Wine in a fresh prefix
 # DIR whose user has the German number symbols (decimal comma, "." grouping), so that the
 # shared prefix of the other tests keeps its settings. Each NAME=VALUE (sDecimal=, or
 # sThousand= for an empty grouping symbol) replaces one of these settings.
@@ -16,12 +16,31 @@ while [ $# -gt 0 ] && [[ $1 =~ ^s[A-Za-z]+= ]]; do
   shift
 done
 tools=$(cd "$(dirname "$0")/../../../../tools" && pwd)
-"$tools/wine-prefix.sh" create "$dir" >/dev/null || exit 1
 export WINEPREFIX=$dir
-trap '"$tools/wine-prefix.sh" stop "$dir"' EXIT
+# The prefix and its server are this test's own, from before the boot to the test's end,
+# which ends the command (by its process id) and then the server with all it serves, also
+# where ctest ends the test by a signal.
+child=
+finish() {
+  local status=$?
+  [ -z "$child" ] || { kill -KILL "$child" 2>/dev/null; wait "$child" 2>/dev/null; }
+  "$tools/wine-prefix.sh" stop "$dir" || status=1
+  exit "$status"
+}
+trap finish EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+"$tools/wine-prefix.sh" create "$dir" display >/dev/null || exit 1
 key='HKCU\Control Panel\International'
 for kv in "${settings[@]}"; do
-  DISPLAY= "$tools/wine-run.sh" reg add "$key" /v "${kv%%=*}" /t REG_SZ /d "${kv#*=}" /f >/dev/null 2>&1 || exit 1
+  out=$("$tools/wine-run.sh" reg add "$key" /v "${kv%%=*}" /t REG_SZ /d "${kv#*=}" /f 2>&1) ||
+    { rc=$?; echo "FAIL: reg add $key /v ${kv%%=*}: $("$tools/wine/exit-status.sh" "$rc"): $out"; exit 1; }
 done
-wineserver -w
-"$tools/wine-run.sh" "$@"
+# In the background, so that a signal reaches the traps above while it runs.
+"$tools/wine-run.sh" "$@" &
+child=$!
+rc=0
+wait "$child" || rc=$?
+child=
+exit "$rc"

@@ -6,6 +6,7 @@
 # nothing of its own).
 set -uo pipefail
 run=$1 dll=$2 checker=$3
+status_of=$(dirname "$run")/wine/exit-status.sh
 
 # step WHAT COMMAND...: runs COMMAND under Wine; on failure names WHAT and the status
 # (for regsvr32 also what the status stands for).
@@ -25,12 +26,12 @@ step() {
         5) meaning=" (the DLL's entry point returned a failure)" ;;
       esac
     fi
-    echo "FAIL: $what: exit status $status$meaning"
+    echo "FAIL: $what: $("$status_of" "$status")$meaning"
     exit 1
   fi
 }
 
-win_dll=$("$run" winepath -w "$dll" | tr -d '\r') || { echo "FAIL: winepath -w $dll: exit status $?"; exit 1; }
+win_dll=$("$run" winepath -w "$dll" | tr -d '\r') || { echo "FAIL: winepath -w $dll: $("$status_of" "$?")"; exit 1; }
 [ -n "$win_dll" ] || { echo "FAIL: winepath -w $dll printed nothing"; exit 1; }
 
 echo "regsvr32 $win_dll"
