@@ -112,11 +112,17 @@ for i in 0 1; do
   displays+=("$n")
 done
 
+# The two builds' Wine tests run side by side, the 32-bit build's with as many at once as the
+# machine has cores, the 64-bit build's with half as many (at least one). The 32-bit build's
+# tests take the longer (under emulation about twice as long), and its installer tests, which
+# run one after another, are the longest chain of the run: on two cores, three tests at once
+# instead of four leave that chain more of the cores.
 presets=(win32 win64)
+wine_jobs=("$jobs" $(( (jobs + 1) / 2 )))
 pids=()
 for i in 0 1; do
   rm -f "build/${presets[$i]}/waits.log"
-  DISPLAY=":${displays[$i]}" ctest --preset "${presets[$i]}" -j"$jobs" >"build/${presets[$i]}/ctest.log" 2>&1 &
+  DISPLAY=":${displays[$i]}" ctest --preset "${presets[$i]}" -j"${wine_jobs[$i]}" >"build/${presets[$i]}/ctest.log" 2>&1 &
   pids+=($!)
 done
 codes=()
