@@ -7,7 +7,7 @@
 # wine-prefix.sh stop DIR:   ends the prefix's wineserver, with every process it serves, and
 #                            waits until it is gone; the server saves the registry as it ends.
 #
-# The server of a prefix starts before its boot (wineserver -p) and runs for the prefix's
+# The server of a prefix starts right after its boot (wineserver -p) and runs for the prefix's
 # whole life: Debian's wineserver would end a few seconds after its last program (-p0), and
 # the next program would boot a new one with the prefix's system processes, or meet the old
 # one shutting down. Nothing that the prefix runs for good may hold a pipe of the caller: the
@@ -31,7 +31,6 @@ case "$cmd" in
     # The old server writes its registry into the prefix as it ends: it must be gone
     # before the prefix is removed.
     if [ -d "$dir" ]; then stop; rm -rf "$dir"; fi
-    mkdir -p "$dir"
     log=$(mktemp)
     trap 'rm -f "$log"' EXIT
     # failed WHAT: the prefix is not made; its server ends, and what the step printed shows.
@@ -41,15 +40,25 @@ case "$cmd" in
       echo "wine-prefix.sh: $1 in $dir" >&2
       exit 1
     }
-    # The server finds its prefix by the folder, which must be there before it starts. It
-    # takes the prefix's kind from WINEARCH while the prefix has no registry yet.
-    rc=0
-    wineserver -p </dev/null >"$log" 2>&1 || rc=$?
-    [ "$rc" -eq 0 ] || failed "wineserver -p failed (exit $rc)"
+    # The boot runs under a server that the boot itself starts, which ends with it: where a
+    # server was started before it, Wine's boot made a 64-bit prefix without its 32-bit
+    # part (no syswow64, one registry view). The prefix's own server starts right after it
+    # and runs from there on. The server finds its prefix by the folder, which the boot made.
     rc=0
     "$here/wine-run.sh" wineboot -i </dev/null >"$log" 2>&1 || rc=$?
     [ "$rc" -eq 0 ] || failed "wineboot -i failed (exit $rc)"
-    # The registry lives in the running server: it is read from there.
+    rc=0
+    wineserver -w >"$log" 2>&1 || rc=$?
+    [ "$rc" -eq 0 ] || failed "wineserver -w after the boot failed (exit $rc)"
+    rc=0
+    wineserver -p </dev/null >"$log" 2>&1 || rc=$?
+    [ "$rc" -eq 0 ] || failed "wineserver -p failed (exit $rc)"
+    if [ "$arch" = win64 ] && [ ! -d "$dir/drive_c/windows/syswow64" ]; then
+      failed "the 64-bit prefix has no syswow64"
+    fi
+    # The registry lives in the running server: it is read from there. The program that does
+    # so also starts the prefix's system processes, with their output in the file here, not in
+    # a pipe of the caller's that they would hold open for the prefix's life.
     key='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
     rc=0
     "$here/wine-run.sh" reg query "$key" /v PROCESSOR_ARCHITECTURE </dev/null >"$log" 2>&1 || rc=$?

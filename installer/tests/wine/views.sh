@@ -5,10 +5,11 @@ source "$(dirname "$0")/lib.sh"
 
 # The machine type in the PE header: 8664 for x86-64, 014c for i386.
 machine=$(od -An -tx2 -j$(( $(od -An -tu4 -j60 -N4 "$BINDREK" | tr -d ' ') + 4 )) -N2 "$BINDREK" | tr -d ' ')
-if [ ! -d "$WINEPREFIX/drive_c/windows/syswow64" ]; then
+if [ "${FENU_WINE_ARCH:-win64}" = win32 ]; then
   echo "a 32-bit prefix has one registry view only: nothing to test"
   exit 0
 fi
+[ -d "$WINEPREFIX/drive_c/windows/syswow64" ] || fail "the 64-bit prefix has no 32-bit part (syswow64): it has one registry view only"
 case "$machine" in
   8664) own=/reg:64 other=/reg:32 ;;
   014c) own=/reg:32 other=/reg:64 ;;
