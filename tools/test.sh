@@ -75,9 +75,11 @@ done
 # The deadline of the tests' waits, as the build has it.
 deadline=$(sed -n 's/^FENU_WINE_WAIT_SECONDS:STRING=//p' build/win64/CMakeCache.txt)
 
-# An Xvfb display for each build's tests. The server picks a free display number itself and
-# reports it once it is ready (-displayfd), so that test runs side by side on one machine
-# never take the same display.
+# Two Xvfb displays for each build's tests: one for the installer's tests, which run one
+# after another as the build's longest chain, and one for the other tests that drive windows
+# and message boxes, so that neither waits for the other's display. The server picks a free
+# display number itself and reports it once it is ready (-displayfd), so that test runs side
+# by side on one machine never take the same display.
 xvfb_pids=()
 trace=
 cleanup() {
@@ -104,7 +106,7 @@ if [ "$(id -u)" -eq 0 ] && [ "$FENU_TEST_PID_NAMESPACE" = own ]; then
   fi
 fi
 displays=()
-for i in 0 1; do
+for i in 0 1 2 3; do
   exec {fd}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
   xvfb_pids+=($!)
   read -r -t "$deadline" n <&"$fd" || { echo "test.sh: Xvfb reported no display within $deadline s" >&2; exit 1; }
@@ -122,7 +124,7 @@ wine_jobs=("$jobs" $(( (jobs + 1) / 2 )))
 pids=()
 for i in 0 1; do
   rm -f "build/${presets[$i]}/waits.log"
-  DISPLAY=":${displays[$i]}" ctest --preset "${presets[$i]}" -j"${wine_jobs[$i]}" >"build/${presets[$i]}/ctest.log" 2>&1 &
+  DISPLAY=":${displays[$i]}" FENU_INSTALLER_DISPLAY=":${displays[$((i + 2))]}" ctest --preset "${presets[$i]}" -j"${wine_jobs[$i]}" >"build/${presets[$i]}/ctest.log" 2>&1 &
   pids+=($!)
 done
 codes=()

@@ -9,6 +9,15 @@
 set -euo pipefail
 set -o errtrace
 for a in "$@"; do export "$a"; done
+# A test with a display shows its windows on the display of the installer's tests, which no
+# other test uses (tools/test.sh provides it).
+if [ -n "${DISPLAY:-}" ]; then
+  [ -n "${FENU_INSTALLER_DISPLAY:-}" ] || {
+    echo "FAIL: the installer's tests need an X display of their own in FENU_INSTALLER_DISPLAY (tools/test.sh provides one)" >&2
+    exit 1
+  }
+  export DISPLAY=$FENU_INSTALLER_DISPLAY
+fi
 TITLE="FENU-Talmesk Bindrek"
 STANDIN_CONFIG=$WORK/standin.ini
 # What the Wine commands print is kept here until they have ended.
