@@ -2,9 +2,9 @@
 # Runs every test: the native tests under the sanitizers, then the tests of the 32-bit and
 # of the 64-bit Windows build under Wine (the 32-bit build under a private 32-bit Wine that
 # its tests fetch once into build/win32/wine32, natively or, where the kernel refuses 32-bit
-# programs, under user-mode emulation), each with an Xvfb display of its own for the tests
-# that drive windows and message boxes. The two Windows builds' tests run side by side: they
-# share no build tree, prefix or display.
+# programs, under user-mode emulation), each with Xvfb displays of its own for the tests
+# that drive windows and message boxes (one for the installer's tests, one for the others).
+# The two Windows builds' tests run side by side: they share no build tree, prefix or display.
 # Where the 32-bit Wine runs neither natively nor under emulation, the 32-bit build's Wine
 # tests report themselves skipped, with the reason; the run ends by naming every build whose
 # tests were skipped, and under CI (CI=true) fails then, since CI must run both builds.
