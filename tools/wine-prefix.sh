@@ -46,13 +46,13 @@ case "$cmd" in
     # and runs from there on. The server finds its prefix by the folder, which the boot made.
     rc=0
     "$here/wine-run.sh" wineboot -i </dev/null >"$log" 2>&1 || rc=$?
-    [ "$rc" -eq 0 ] || failed "wineboot -i failed (exit $rc)"
+    [ "$rc" -eq 0 ] || failed "wineboot -i failed ($("$here/wine/exit-status.sh" "$rc"))"
     rc=0
     wineserver -w >"$log" 2>&1 || rc=$?
-    [ "$rc" -eq 0 ] || failed "wineserver -w after the boot failed (exit $rc)"
+    [ "$rc" -eq 0 ] || failed "wineserver -w after the boot failed ($("$here/wine/exit-status.sh" "$rc"))"
     rc=0
     wineserver -p </dev/null >"$log" 2>&1 || rc=$?
-    [ "$rc" -eq 0 ] || failed "wineserver -p failed (exit $rc)"
+    [ "$rc" -eq 0 ] || failed "wineserver -p failed ($("$here/wine/exit-status.sh" "$rc"))"
     if [ "$arch" = win64 ] && [ ! -d "$dir/drive_c/windows/syswow64" ]; then
       failed "the 64-bit prefix has no syswow64"
     fi
@@ -62,7 +62,7 @@ case "$cmd" in
     key='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
     rc=0
     "$here/wine-run.sh" reg query "$key" /v PROCESSOR_ARCHITECTURE </dev/null >"$log" 2>&1 || rc=$?
-    [ "$rc" -eq 0 ] || failed "reg query of the processor architecture failed (exit $rc)"
+    [ "$rc" -eq 0 ] || failed "reg query of the processor architecture failed ($("$here/wine/exit-status.sh" "$rc"))"
     got=$(tr -d '\r' <"$log" | sed -n 's/^ *PROCESSOR_ARCHITECTURE *REG_SZ *//p')
     case $arch in win32) want=x86 ;; *) want=AMD64 ;; esac
     [ "$got" = "$want" ] || failed "the prefix is not a $arch prefix (PROCESSOR_ARCHITECTURE [$got])"

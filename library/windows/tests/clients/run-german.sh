@@ -17,9 +17,9 @@ while [ $# -gt 0 ] && [[ $1 =~ ^s[A-Za-z]+= ]]; do
 done
 tools=$(cd "$(dirname "$0")/../../../../tools" && pwd)
 export WINEPREFIX=$dir
-# The prefix and its server are this test's own, from before the boot to the test's end,
-# which ends the command (by its process id) and then the server with all it serves, also
-# where ctest ends the test by a signal.
+# The prefix and its server are this test's own, from the prefix's creation to the test's
+# end, which ends the command (by its process id) and then the server with all it serves,
+# also where ctest ends the test by a signal.
 child=
 finish() {
   local status=$?
