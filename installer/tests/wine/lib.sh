@@ -285,6 +285,12 @@ until_eq() {
   done
   waited "$what" "$start"
 }
+# The control ID that has the focus, as the probe dumps the window.
+focused() { probe dump "$TITLE" | tr -d '\r' | sed -n 's/^\([0-9]*\)|.*|focus=1|.*/\1/p'; }
+# expect_focus ID WHAT: the control ID gets the focus. A window that has just shown sets its
+# focus as it is activated, which on a loaded machine comes after the window shows: the
+# check waits for it.
+expect_focus() { until_eq "$1" "$2" focused; }
 # control ID: the window's control ID as the probe dumps it: ID|class|text|enabled=0 or 1.
 control() { probe dump "$TITLE" | tr -d '\r' | grep "^$1|" | cut -d'|' -f1-4 || true; }
 

@@ -45,7 +45,7 @@ check 17 Edit "$NOREF" "" red "$dump"
 check 18 Button "FENU-Funktionen" "" "" "$dump"
 check 19 Edit "$ERR" "" black "$dump"
 check 20 Static "Status" "" "" "$dump"
-field 0 "$dump" | grep -q "focus=1" || fail "focus not on the enabled install button"
+expect_focus 0 "focus on the enabled install button"
 field 4 "$dump" | grep -q "rect=111,27,442,18" || fail "txtVersion placed from its twips, cut at txtLibraryPath"
 field 2 "$dump" | grep -q "rect=15,30,96,16" || fail "Label1 placed from its twips, cut at txtVersion"
 # No two controls overlap, except the frames (1, 9, 18) around their own controls.
@@ -82,7 +82,7 @@ dump3=$WORK/s/dump3.txt
 probe dump "$TITLE" | tr -d '\r' > "$dump3"
 check 0 Button "Add-In aktivieren" 0 "" "$dump3"
 check 17 Edit "Unbekannt" "" black "$dump3"
-field 4 "$dump3" | grep -q "focus=1" || fail "focus not in txtVersion"
+expect_focus 4 "focus in txtVersion"
 probe click "$TITLE" "OK"
 expect_exit 0
 echo "window: ok"

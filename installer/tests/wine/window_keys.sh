@@ -7,11 +7,10 @@ source "$(dirname "$0")/lib.sh"
 # What the probe finds within SECONDS: a message box's text, or "no message box", the answer
 # that nothing showed.
 box_within() { try "$PROBE" showing "$TITLE" "$1" | tr -d '\r' || true; }
-focused() { probe dump "$TITLE" | tr -d '\r' | sed -n 's/^\([0-9]*\)|.*|focus=1|.*/\1/p'; }
 # Keys, then a second for a wrong reaction (a message box, the program ending) to show
-# before the checks that nothing happened; a check of the focus waits for it instead.
+# before the checks that nothing happened; a check of the focus waits for it instead
+# (expect_focus).
 keys() { probe keys "$TITLE" "$@"; sleep 1; }
-expect_focus() { until_eq "$1" "$2" focused; }
 # Nothing happened: no message box, the program still runs, nothing installed.
 unchanged() {
   expect_eq "$(box_within 2)" "no message box" "message box after $1"
