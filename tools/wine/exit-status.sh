@@ -5,7 +5,8 @@
 # trace of the signals sent (FENU_SIGNAL_TRACE, a tracefs instance that tools/test.sh
 # sets up), the signals of that number that reached a live process in the last 10 s
 # follow: who sent each (command and process id) and to which process, by the ids that the
-# machine gives them (a pid namespace numbers its processes apart).
+# machine gives them (a pid namespace numbers its processes apart), and what a SIGKILL from a
+# Wine server means.
 set -u
 rc=$1
 if ! [[ $rc =~ ^[0-9]+$ ]] || [ "$rc" -le 128 ] || [ "$rc" -gt 192 ]; then
@@ -27,6 +28,10 @@ sent=$(awk -v now="$now" -v sig="$sig" '
   }' "$trace/trace" 2>/dev/null)
 if [ -n "$sent" ]; then
   printf '; the kernel traced these in the last 10 s:\n%s' "$sent"
+  # What a SIGKILL from a Wine server means.
+  if [ "$sig" -eq 9 ] && grep -q '^  wineserver' <<< "$sent"; then
+    printf '\n  (a Wine server sends SIGKILL to the programs of its prefix as it ends, and to a program whose process is still there about half a second after the program ended: on a loaded machine a program that had finished can end so)'
+  fi
 else
   printf '; the kernel traced no signal %s to a live process in the last 10 s' "$sig"
 fi
