@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# Runs every test: the tests of the 32-bit and of the 64-bit Windows build under Wine (the
-# 32-bit build under a private 32-bit Wine that its tests fetch once into build/win32/wine32,
-# natively or, where the kernel refuses 32-bit programs, under user-mode emulation), each
-# with Xvfb displays of its own for the tests that drive windows and message boxes (one for
-# the installer's tests, one for the others), and beside them the native tests under the
-# sanitizers. The two Windows builds' tests run side by side: they share no build tree,
-# prefix or display. Where the 32-bit Wine runs neither natively nor under emulation, the
-# 32-bit build's Wine tests report themselves skipped, with the reason; the run ends by
-# naming every build whose tests were skipped, and under CI (CI=true) fails then, since CI
-# must run both builds.
+# Runs every test: the native tests under the sanitizers, then the tests of the 32-bit and
+# of the 64-bit Windows build under Wine (the 32-bit build under a private 32-bit Wine that
+# its tests fetch once into build/win32/wine32, natively or, where the kernel refuses 32-bit
+# programs, under user-mode emulation), each with Xvfb displays of its own for the tests
+# that drive windows and message boxes (one for the installer's tests, one for the others).
+# The two Windows builds' tests run side by side: they share no build tree, prefix or display.
+# Where the 32-bit Wine runs neither natively nor under emulation, the 32-bit build's Wine
+# tests report themselves skipped, with the reason; the run ends by naming every build whose
+# tests were skipped, and under CI (CI=true) fails then, since CI must run both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -63,11 +62,10 @@ case $wine32 in
   *) echo "test.sh: the 32-bit Wine could not be set up (exit $wine32, above); the 32-bit build's Wine tests fail" >&2
      status=1 ;;
 esac
-# The Windows builds first: their Wine tests take the longest, and the native build and
-# tests run beside them (below). Of the native build, only the fee dump that the Windows
-# builds' doubles are held against (tables.same_doubles) comes before them.
 cmake --preset native >/dev/null
-cmake --build --preset native -j"$jobs" --target fees_dump
+cmake --build --preset native -j"$jobs"
+ctest --preset native -j"$jobs" || status=1
+
 cmake --preset win32 >/dev/null
 cmake --preset win64 >/dev/null
 for preset in win32 win64; do
@@ -129,16 +127,6 @@ for i in 0 1; do
   DISPLAY=":${displays[$i]}" FENU_INSTALLER_DISPLAY=":${displays[$((i + 2))]}" ctest --preset "${presets[$i]}" -j"${wine_jobs[$i]}" >"build/${presets[$i]}/ctest.log" 2>&1 &
   pids+=($!)
 done
-# The native build and tests meanwhile, at a lower CPU priority: they take what the Wine
-# tests leave of the cores (while those wait for a window, a program's end), and do not
-# lengthen the Wine tests' chains, whose waits have deadlines; they have none of their own
-# but ctest's timeouts, which only end a test that hangs.
-if ! nice -n 10 cmake --build --preset native -j"$jobs"; then
-  echo "test.sh: the native build failed (above)" >&2
-  status=1
-elif ! nice -n 10 ctest --preset native -j"$jobs"; then
-  status=1
-fi
 codes=()
 for i in 0 1; do
   rc=0

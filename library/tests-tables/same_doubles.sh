@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # same_doubles.sh WINE_RUN NATIVE_DUMP WINDOWS_DUMP: the Windows build's fees_dump must print
-# exactly what the native one prints (tools/test.sh builds it before the Wine tests start).
+# exactly what the native one prints (the native build comes first in tools/test.sh).
 set -u
 run=$1 native=$2 windows=$3
 [ -x "$native" ] || { echo "FAIL: no native fees_dump at $native (build the native preset first)"; exit 1; }
