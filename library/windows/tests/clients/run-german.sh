@@ -43,4 +43,7 @@ child=$!
 rc=0
 wait "$child" || rc=$?
 child=
+# A command that failed is named, with how it ended (the signal that killed it, and as root
+# who sent it).
+[ "$rc" -eq 0 ] || echo "FAIL: [$*] ended with $("$tools/wine/exit-status.sh" "$rc")"
 exit "$rc"
