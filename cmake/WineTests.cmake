@@ -29,7 +29,10 @@ if(WIN32)
   endif()
   set(FENU_WINE_RUN ${PROJECT_SOURCE_DIR}/tools/wine-run.sh)
   set(FENU_WINE32_DIR ${CMAKE_BINARY_DIR}/wine32)
-  set(FENU_WINE_ENV "FENU_WINE_ARCH=${FENU_WINE_ARCH}" "FENU_WAIT_SECONDS=${FENU_WINE_WAIT_SECONDS}")
+  # Every program of the tests runs through the build's launcher, which records its exit code
+  # from Windows (tools/wine/exitrec.cpp, tools/wine-run.sh).
+  set(FENU_WINE_ENV "FENU_WINE_ARCH=${FENU_WINE_ARCH}" "FENU_WAIT_SECONDS=${FENU_WINE_WAIT_SECONDS}"
+      "FENU_WINE_LAUNCHER=$<TARGET_FILE:exitrec>")
   if(FENU_WINE_ARCH STREQUAL "win32")
     list(APPEND FENU_WINE_ENV "FENU_WINE32_ROOT=${FENU_WINE32_DIR}/root")
     execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/wine32-setup.sh probe ${FENU_WINE32_DIR}

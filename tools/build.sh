@@ -8,7 +8,8 @@ bash tools/setup.sh
 jobs=$(nproc)
 for preset in win32 win64; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j"$jobs" --target fenu bindrek
+  # With the launcher that the fee's computation under Wine runs its programs through.
+  cmake --build --preset "$preset" -j"$jobs" --target fenu bindrek exitrec
   mkdir -p "dist/$preset"
   cp "build/$preset/library/windows/fenu.dll" "build/$preset/installer/windows/Bindrek.exe" "dist/$preset/"
 done

@@ -12,6 +12,10 @@ if [ -z "$dll" ]; then
 fi
 if [ -z "$dll" ] || [ ! -f "$dll" ]; then echo "demo-fee.sh: no 64-bit fenu.dll (run tools/build.sh)" >&2; exit 1; fi
 dll=$(cd "$(dirname "$dll")" && pwd)/$(basename "$dll")
+# The programs run through the build's launcher, where it is built (tools/wine-run.sh), so that
+# their exit codes come from Windows.
+launcher=$root/build/win64/tools/wine/exitrec.exe
+if [ -z "${FENU_WINE_LAUNCHER:-}" ] && [ -f "$launcher" ]; then export FENU_WINE_LAUNCHER=$launcher; fi
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
 trap '"$root/tools/wine-prefix.sh" stop "$WINEPREFIX"; rm -rf "$work"' EXIT

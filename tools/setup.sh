@@ -31,6 +31,8 @@ packages=(
   wine64-preloader
   libc6-i386 lib32gcc-s1 libz-mingw-w64 binutils
   xvfb x11-utils xauth
+  # The Wine tests hold a program's exit back with it, to show how its exit code comes back.
+  strace
   imagemagick
   gpg
 )
