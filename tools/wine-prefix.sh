@@ -33,6 +33,8 @@ case "$cmd" in
     if [ -d "$dir" ]; then stop; rm -rf "$dir"; fi
     log=$(mktemp)
     trap 'rm -f "$log"' EXIT
+    # status RC: how a step ended, with the signal that killed it where one did.
+    status() { "$here/wine/exit-status.sh" "$1"; }
     # failed WHAT: the prefix is not made; its server ends, and what the step printed shows.
     failed() {
       cat "$log" >&2
@@ -46,13 +48,13 @@ case "$cmd" in
     # and runs from there on. The server finds its prefix by the folder, which the boot made.
     rc=0
     "$here/wine-run.sh" wineboot -i </dev/null >"$log" 2>&1 || rc=$?
-    [ "$rc" -eq 0 ] || failed "wineboot -i failed ($("$here/wine/exit-status.sh" "$rc"))"
+    [ "$rc" -eq 0 ] || failed "wineboot -i failed ($(status "$rc"))"
     rc=0
     wineserver -w >"$log" 2>&1 || rc=$?
-    [ "$rc" -eq 0 ] || failed "wineserver -w after the boot failed ($("$here/wine/exit-status.sh" "$rc"))"
+    [ "$rc" -eq 0 ] || failed "wineserver -w after the boot failed ($(status "$rc"))"
     rc=0
     wineserver -p </dev/null >"$log" 2>&1 || rc=$?
-    [ "$rc" -eq 0 ] || failed "wineserver -p failed ($("$here/wine/exit-status.sh" "$rc"))"
+    [ "$rc" -eq 0 ] || failed "wineserver -p failed ($(status "$rc"))"
     if [ "$arch" = win64 ] && [ ! -d "$dir/drive_c/windows/syswow64" ]; then
       failed "the 64-bit prefix has no syswow64"
     fi
@@ -62,7 +64,7 @@ case "$cmd" in
     key='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
     rc=0
     "$here/wine-run.sh" reg query "$key" /v PROCESSOR_ARCHITECTURE </dev/null >"$log" 2>&1 || rc=$?
-    [ "$rc" -eq 0 ] || failed "reg query of the processor architecture failed ($("$here/wine/exit-status.sh" "$rc"))"
+    [ "$rc" -eq 0 ] || failed "reg query of the processor architecture failed ($(status "$rc"))"
     got=$(tr -d '\r' <"$log" | sed -n 's/^ *PROCESSOR_ARCHITECTURE *REG_SZ *//p')
     case $arch in win32) want=x86 ;; *) want=AMD64 ;; esac
     [ "$got" = "$want" ] || failed "the prefix is not a $arch prefix (PROCESSOR_ARCHITECTURE [$got])"
