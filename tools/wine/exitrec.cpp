@@ -18,17 +18,24 @@
 #include <cstdio>
 #include <string>
 
+#include "wait.h"
+
 namespace {
 
-void Say(const std::wstring& text) {
-  const std::wstring line = L"exitrec: " + text + L"\n";
-  const int n = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0,
+// UTF-8 of a text; with WC_ERR_INVALID_CHARS in flags, false for a text that has none.
+bool Utf8(const std::wstring& text, DWORD flags, std::string* bytes) {
+  const int n = WideCharToMultiByte(CP_UTF8, flags, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
                                     nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), bytes.data(), n, nullptr,
-                        nullptr);
-  }
+  if (n <= 0) return text.empty();
+  bytes->assign(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, flags, text.c_str(), static_cast<int>(text.size()), bytes->data(), n, nullptr,
+                      nullptr);
+  return true;
+}
+
+void Say(const std::wstring& text) {
+  std::string bytes;
+  Utf8(L"exitrec: " + text + L"\n", 0, &bytes);
   DWORD written = 0;
   WriteFile(GetStdHandle(STD_ERROR_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
@@ -73,14 +80,11 @@ bool DosPath(const std::wstring& unix_path, std::wstring* dos) {
     Say(L"not running under Wine (kernel32 has no wine_get_dos_file_name)");
     return false;
   }
-  const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, unix_path.c_str(), -1, nullptr, 0, nullptr,
-                                    nullptr);
-  if (n <= 0) {
+  std::string bytes;
+  if (!Utf8(unix_path, WC_ERR_INVALID_CHARS, &bytes)) {
     Say(L"the Unix path [" + unix_path + L"] cannot be written in UTF-8");
     return false;
   }
-  std::string bytes(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, unix_path.c_str(), -1, bytes.data(), n, nullptr, nullptr);
   wchar_t* converted = convert(bytes.c_str());
   if (converted == nullptr) {
     Say(L"the Unix path [" + unix_path + L"] has no DOS path");
@@ -114,9 +118,8 @@ bool WriteRecord(const std::wstring& path, DWORD code) {
 }  // namespace
 
 int wmain() {
-  wchar_t record_unix[4096];
-  const DWORD length = GetEnvironmentVariableW(L"FENU_EXIT_RECORD", record_unix, 4096);
-  if (length == 0 || length >= 4096) {
+  const std::wstring record_unix = wait::Env(L"FENU_EXIT_RECORD");
+  if (record_unix.empty()) {
     Say(L"FENU_EXIT_RECORD must name the file for the exit code (a Unix path)");
     return 2;
   }
